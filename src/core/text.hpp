@@ -1,0 +1,24 @@
+#pragma once
+// UTF-8 and white-space helpers shared by every command.
+
+#include <string>
+#include <string_view>
+
+namespace qr {
+
+/// True when `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+/// `bytes` as UTF-8, every ill-formed sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+/// True for the characters with the Unicode White_Space property.
+bool is_unicode_white_space(char32_t c);
+
+/// `text` without its leading and trailing Unicode White_Space; the interior is untouched.
+std::string_view trim(std::string_view text);
+
+/// True when `text` is empty after trimming.
+inline bool is_blank(std::string_view text) { return trim(text).empty(); }
+
+}  // namespace qr

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/command_line.hpp"
+#include "core/error.hpp"
+#include "core/io.hpp"
+
+namespace qr {
+
+Outcome run_setup(Io& io);
+
+}  // namespace qr

@@ -1,0 +1,44 @@
+#include "core/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace qr {
+namespace {
+
+TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+  EXPECT_EQ("a b", trim("  a b\n"));
+  EXPECT_EQ("x", trim("\t\v\f\rx\u0085\u00A0"));
+  EXPECT_EQ("x", trim("\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000x\u3000"));
+  EXPECT_EQ("a\u3000b", trim("a\u3000b"));
+  EXPECT_EQ("", trim(" \n\t "));
+  EXPECT_EQ("", trim(""));
+}
+
+TEST(Trim, KeepsCharactersOutsideTheWhiteSpaceProperty) {
+  // Zero-width space and the byte-order mark are not White_Space.
+  EXPECT_EQ("\u200Bx", trim("\u200Bx"));
+  EXPECT_EQ("x\uFEFF", trim("x\uFEFF "));
+}
+
+TEST(Trim, LeavesMalformedBytesInPlace) {
+  EXPECT_EQ("\xFF", trim(" \xFF "));
+  EXPECT_EQ("a\xE2\x80", trim("a\xE2\x80"));
+}
+
+TEST(Utf8, ValidityFollowsTheEncodingRules) {
+  EXPECT_TRUE(is_valid_utf8("plain \u00e9\u4e2d\U0001F512"));
+  EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+  EXPECT_FALSE(is_valid_utf8("\xE2\x82"));          // truncated
+}
+
+TEST(Utf8, LossyDecodingReplacesEachMaximalBadSubpart) {
+  EXPECT_EQ("a\uFFFDb", utf8_lossy("a\xFF" "b"));
+  EXPECT_EQ("\uFFFD", utf8_lossy("\xE2\x82"));
+  EXPECT_EQ("\uFFFD\uFFFD", utf8_lossy("\xC0\xAF"));
+  EXPECT_EQ("ok \u00e9", utf8_lossy("ok \u00e9"));
+}
+
+}  // namespace
+}  // namespace qr
