@@ -1,6 +1,8 @@
 #include "core/text.hpp"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 
 namespace qr {
 
@@ -105,6 +107,62 @@ std::string_view trim(std::string_view text) {
     end = start;
   }
   return text.substr(begin, end - begin);
+}
+
+}  // namespace qr
+
+namespace qr {
+
+namespace {
+
+bool needs_unicode_escape(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
+}  // namespace
+
+std::string quote_text(std::string_view bytes, bool escape_single_quote) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = sequence_length(bytes, i, &bad);
+    if (len == 0) {
+      for (std::size_t k = 0; k < bad; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[i + k]);
+        out += "\\x";
+        out += static_cast<char>(std::toupper(kHex[b >> 4]));
+        out += static_cast<char>(std::toupper(kHex[b & 0xF]));
+      }
+      i += bad;
+      continue;
+    }
+    const std::string_view seq = bytes.substr(i, len);
+    const char32_t c = decode(seq);
+    i += len;
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\0': out += "\\0"; continue;
+      case '\'':
+        out += escape_single_quote ? "\\'" : "'";
+        continue;
+      default: break;
+    }
+    if (needs_unicode_escape(c)) {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
+      out += buffer;
+    } else {
+      out.append(seq);
+    }
+  }
+  out += '"';
+  return out;
 }
 
 }  // namespace qr

@@ -22,3 +22,12 @@ std::string_view trim(std::string_view text);
 inline bool is_blank(std::string_view text) { return trim(text).empty(); }
 
 }  // namespace qr
+
+namespace qr {
+
+/// `bytes` between double quotes, escaped so that any value reads unambiguously on one line:
+/// a backslash before `"` and `\` (and `'` when asked), \n \t \r \0, \u{..} (lower-case hex) for
+/// other control and invisible characters, and \xNN for bytes that are not UTF-8.
+std::string quote_text(std::string_view bytes, bool escape_single_quote);
+
+}  // namespace qr

@@ -42,3 +42,18 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalBadSubpart) {
 
 }  // namespace
 }  // namespace qr
+
+namespace qr {
+namespace {
+
+TEST(QuoteText, EscapesWhatWouldBeAmbiguous) {
+  EXPECT_EQ(R"("/home/u/.config/ruvaz-webhooks.json")", quote_text("/home/u/.config/ruvaz-webhooks.json", true));
+  EXPECT_EQ(R"("a\"b\\c\'d")", quote_text("a\"b\\c'd", true));
+  EXPECT_EQ(R"("it's")", quote_text("it's", false));
+  EXPECT_EQ(R"("\n\t\r\0\u{1b}\u{7f}")", quote_text(std::string_view("\n\t\r\0\x1b\x7f", 6), false));
+  EXPECT_EQ("\"caf\u00e9 \u4e2d\"", quote_text("caf\u00e9 \u4e2d", true));
+  EXPECT_EQ(R"("a\xFFb\xC3")", quote_text("a\xFF" "b\xC3", true));
+}
+
+}  // namespace
+}  // namespace qr
