@@ -57,9 +57,9 @@ std::string masked_webhook_url(std::string_view url) {
 }
 
 std::string org_config_block(const WebhookConfig& config) {
-  std::vector<const std::string*> names;
-  for (const auto& space : config.spaces) names.push_back(&space.first);
-  std::stable_sort(names.begin(), names.end(), [](const auto* a, const auto* b) { return *a < *b; });
+  std::vector<const SpaceMap::value_type*> rows;
+  for (const auto& space : config.spaces) rows.push_back(&space);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
 
   WebhookConfig masked = config;
   for (auto& space : masked.spaces) space.second.url = masked_webhook_url(space.second.url);
@@ -74,7 +74,7 @@ std::string org_config_block(const WebhookConfig& config) {
       "| Space | Google Chat space ID | Webhook (masked) | Purpose |",
       "|---|---|---|---|",
   };
-  for (const auto* name : names) lines.push_back(table_row(*name, config.spaces.at(*name)));
+  for (const auto* row : rows) lines.push_back(table_row(row->first, row->second));
   lines.insert(lines.end(), {
       "",
       "Post with `quarn-ruvaz send --space <name> \"message\"`.",
