@@ -22,6 +22,9 @@ std::string wiki_token();
 /// "quarn-ruvaz-<org>", the org verbatim.
 std::string page_slug(std::string_view org);
 
+/// "quarn-ruvaz — <org> Org Config", the page's title.
+std::string page_title(std::string_view org);
+
 /// How one caller presents itself to the wiki.
 struct WikiIdentity {
   std::string user_agent;

@@ -66,6 +66,8 @@ void FakeServer::start() {
   server_->Put(any, respond);
   server_->Delete(any, respond);
   server_->Patch(any, respond);
+  // Headers and body go out as separate writes; without this each answer waits for a delayed ACK.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake server could not bind");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
