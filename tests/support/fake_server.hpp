@@ -79,7 +79,7 @@ class SilentServer {
 int unused_port();
 
 /// A certificate authority made for this test run, and a server certificate it signed for
-/// 127.0.0.1 and localhost.
+/// 127.0.0.1, localhost and the host of the default wiki origin.
 struct TestCa {
   TestCa();
   std::string dir;
