@@ -82,6 +82,9 @@ int unused_port();
 /// 127.0.0.1, localhost and the host of the default wiki origin.
 struct TestCa {
   TestCa();
+  ~TestCa();  // removes its directory
+  TestCa(const TestCa&) = delete;
+  TestCa& operator=(const TestCa&) = delete;
   std::string dir;
   std::string ca_cert;
   std::string server_cert;
