@@ -8,11 +8,7 @@
 
 namespace qr {
 
-// The org comes from files a page can write, so it is kept inside one path segment: a slash or a
-// dot-dot in it must not turn the authenticated request towards another resource.
-std::string org_config_path(std::string_view org) {
-  return "/api/v1/pages/" + encode_path_segment(page_slug(org)) + "/files/page.json";
-}
+std::string org_config_path(std::string_view org) { return page_path(page_slug(org)) + "/files/page.json"; }
 
 std::optional<WebhookConfig> read_org_webhooks(std::string_view page_json) {
   const auto document = lenient_json(page_json);

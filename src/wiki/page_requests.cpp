@@ -4,12 +4,6 @@
 
 namespace qr {
 
-namespace {
-
-std::string page_path(const std::string& slug) { return "/api/v1/pages/" + slug; }
-
-}  // namespace
-
 Json page_creation_document(const std::string& org) {
   const std::string slug = page_slug(org);
   return Json{{"brief", org + "'s Google Chat config for quarn-ruvaz."},

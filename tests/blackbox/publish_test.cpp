@@ -213,6 +213,14 @@ TEST_F(Publish, OrgOptionAndBaseAreUsedVerbatim) {
   EXPECT_THAT(readme, HasSubstr("```json\n{\n  \"org\": \"acme\",\n"));
 }
 
+TEST_F(Publish, OrgStaysInsideOnePathSegment) {
+  // An org read from an imported page must not steer the authenticated requests elsewhere.
+  const auto result = publish({"--org", "x/../admin"});
+  EXPECT_EQ("GET /api/v1/pages/quarn-ruvaz-x%2F..%2Fadmin", wiki.request_lines().front());
+  EXPECT_THAT(result.out, HasSubstr("OK: created private org page quarn-ruvaz-x/../admin\n"));
+  for (const auto& line : wiki.request_lines()) EXPECT_THAT(line, Not(HasSubstr("/admin"))) << line;
+}
+
 TEST_F(Publish, IgnoresFailedTransferAndVisibilityUpdate) {
   wiki.override_route("POST", "/api/v1/pages/quarn-ruvaz-acme/transfer", {500, "boom"});
   wiki.override_route("POST", "/api/v1/pages/quarn-ruvaz-acme/visibility", {403, "no"});
