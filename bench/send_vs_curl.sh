@@ -15,11 +15,16 @@ need hyperfine nginx curl openssl /usr/bin/time
 [ -x "$tool" ] || { echo "no binary at $tool (build it first)" >&2; exit 1; }
 
 system_ca=/usr/local/share/ca-certificates/quarn-ruvaz-bench.crt
+# update-ca-certificates rebuilds the bundle without a removed local CA but leaves its links in
+# the hashed directory; those (and only those) are removed by name.
+remove_system_ca() {
+  [ -e "$system_ca" ] || [ -n "$(find /etc/ssl/certs -maxdepth 1 -lname 'quarn-ruvaz-bench.pem')" ] || return 0
+  rm -f "$system_ca"
+  find /etc/ssl/certs -maxdepth 1 \( -lname 'quarn-ruvaz-bench.pem' -o -lname '*/quarn-ruvaz-bench.crt' \) -delete
+  update-ca-certificates >/dev/null 2>&1 || echo "WARNING: run update-ca-certificates to finish removing the bench CA" >&2
+}
 cleanup() {
-  if [ -e "$system_ca" ]; then
-    rm -f "$system_ca"
-    update-ca-certificates >/dev/null 2>&1 || echo "WARNING: run update-ca-certificates to finish removing the bench CA" >&2
-  fi
+  remove_system_ca
   endpoint_cleanup
 }
 trap cleanup EXIT

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <httplib.h>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/sandbox.hpp"
@@ -137,6 +138,11 @@ TestCa::TestCa() {
       "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem "
       "-days 2 -extfile san.cnf 2>/dev/null";
   if (std::system(script.c_str()) != 0) throw std::runtime_error("could not create the test CA");
+}
+
+TestCa::~TestCa() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 const TestCa& test_ca() {

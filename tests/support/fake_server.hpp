@@ -82,6 +82,9 @@ int unused_port();
 /// 127.0.0.1 and localhost.
 struct TestCa {
   TestCa();
+  ~TestCa();  // removes the directory with the keys
+  TestCa(const TestCa&) = delete;
+  TestCa& operator=(const TestCa&) = delete;
   std::string dir;
   std::string ca_cert;
   std::string server_cert;
