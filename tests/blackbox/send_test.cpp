@@ -238,6 +238,18 @@ TEST_F(Send, PostsAPreviewedCardUnchangedInsteadOfTheMessage) {
   EXPECT_EQ(card, server.requests()[0].body);
 }
 
+TEST_F(Send, AnEmptyTmpdirKeepsTheRecordInTheWorkingDirectory) {
+  write_file(card_path(), kCard);
+  write_file(sandbox.root() + "/quarn-ruvaz-preview-hash", kCardHash);
+  RunOptions options;
+  options.args = {"send", "--space", "eng", "--card", card_path(), "--permission-to-post-given"};
+  options.env = sandbox.env({{"TMPDIR", ""}});
+  options.cwd = sandbox.root();
+  const auto result = run_tool(options);
+  EXPECT_EQ(0, result.exit_code) << result.err;
+  EXPECT_EQ(1u, server.requests().size());
+}
+
 TEST_F(Send, RefusesACardThatWasNotPreviewedAsItIs) {
   write_file(card_path(), kCard);
   const std::string refusal =
