@@ -1,6 +1,7 @@
 #include "preview/preview_files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -14,6 +15,8 @@ std::string preview_dir_path() { return join_path(temp_dir(), "quarn-ruvaz-previ
 Status write_preview_files(std::string_view page, std::string_view card_text) {
   const std::string dir_path = preview_dir_path();
   if (auto created = create_dirs(dir_path); !created) return created;
+  struct stat st {};
+  if (::lstat(dir_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return os_error(ELOOP);
   // Both files are written relative to this descriptor, so the directory cannot be swapped for a
   // link between the check and the writes.
   const UniqueFd dir(::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
