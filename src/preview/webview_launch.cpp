@@ -67,6 +67,9 @@ void drain(UniqueFd& first, UniqueFd& second) {
     for (const UniqueFd* fd : open) fds.push_back({fd->get(), POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
+      // Closed pipes make a writing child fail instead of blocking the wait for it.
+      first = UniqueFd();
+      second = UniqueFd();
       return;
     }
     for (std::size_t i = fds.size(); i-- > 0;) {
