@@ -28,8 +28,9 @@ pid_t spawn(const RunOptions& options, Pipes& pipes) {
       ::pipe2(pipes.err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  const std::string binary = options.program.empty() ? tool_path() : options.program;
   std::vector<std::string> argv_storage;
-  argv_storage.push_back(options.argv0.empty() ? tool_path() : options.argv0);
+  argv_storage.push_back(options.argv0.empty() ? binary : options.argv0);
   argv_storage.insert(argv_storage.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env_storage;
   bool has_path = false;
@@ -44,7 +45,6 @@ pid_t spawn(const RunOptions& options, Pipes& pipes) {
   std::vector<char*> envp;
   for (auto& e : env_storage) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string binary = tool_path();
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
