@@ -145,6 +145,12 @@ TEST(Grammar, AcceptedFormsReachTheCommand) {
     EXPECT_EQ("", result.out);
     EXPECT_THAT(result.err, StartsWith("quarn-ruvaz posts via"));
   }
+  // The port bounds are valid; the failure comes from the missing card file, not the parser.
+  for (const char* port : {"0", "65535", "00080"}) {
+    const auto result = sandbox.run({"preview", "--card", sandbox.root() + "/none.json", "--port", port});
+    EXPECT_EQ(1, result.exit_code) << port;
+    EXPECT_THAT(result.err, StartsWith("Error: reading card file ")) << port;
+  }
 }
 
 }  // namespace
