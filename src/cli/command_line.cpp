@@ -104,11 +104,11 @@ std::variant<std::vector<std::string>, std::string> normalize(const CommandSpec&
     if (arg.starts_with("--") && equals != std::string::npos) {
       const std::string name = arg.substr(0, equals);
       const std::string value = arg.substr(equals + 1);
-      const ArgSpec* spec = find_option(command, name);
-      if (name == "--help" || (spec != nullptr && spec->kind == ArgKind::Flag)) {
+      const ArgSpec* arg_spec = find_option(command, name);
+      if (name == "--help" || (arg_spec != nullptr && arg_spec->kind == ArgKind::Flag)) {
         return "unexpected value '" + value + "' for '" + name + "' found; no more were expected";
       }
-      if (spec != nullptr && value.empty()) {
+      if (arg_spec != nullptr && value.empty()) {
         out.push_back(name);
         out.emplace_back();
         continue;
@@ -131,10 +131,10 @@ std::variant<Cli, ParseExit> parse_subcommand(const CommandSpec& command, std::s
   ParsedArgs parsed(command.args);
   std::vector<CLI::Option*> options;
   for (std::size_t i = 0; i < command.args.size(); ++i) {
-    const ArgSpec& spec = command.args[i];
-    CLI::Option* option = spec.kind == ArgKind::Flag
-                              ? app.add_flag(std::string(spec.name))
-                              : app.add_option(std::string(spec.name), parsed.slot(i));
+    const ArgSpec& arg_spec = command.args[i];
+    CLI::Option* option = arg_spec.kind == ArgKind::Flag
+                              ? app.add_flag(std::string(arg_spec.name))
+                              : app.add_option(std::string(arg_spec.name), parsed.slot(i));
     option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     options.push_back(option);
   }
@@ -159,9 +159,9 @@ std::variant<Cli, ParseExit> parse_subcommand(const CommandSpec& command, std::s
         return usage_error("the argument '" + command.args[i].synopsis() + "' cannot be used multiple times", usage);
       }
     }
-    for (const auto& spec : command.args) {
-      if (std::string_view(e.what()).starts_with(std::string(spec.name) + ":")) {
-        return usage_error("a value is required for '" + spec.synopsis() + "' but none was supplied", usage);
+    for (const auto& arg_spec : command.args) {
+      if (std::string_view(e.what()).starts_with(std::string(arg_spec.name) + ":")) {
+        return usage_error("a value is required for '" + arg_spec.synopsis() + "' but none was supplied", usage);
       }
     }
     return usage_error(e.what(), usage);
@@ -170,23 +170,23 @@ std::variant<Cli, ParseExit> parse_subcommand(const CommandSpec& command, std::s
   }
 
   for (std::size_t i = 0; i < command.args.size(); ++i) {
-    const ArgSpec& spec = command.args[i];
+    const ArgSpec& arg_spec = command.args[i];
     const bool present = options[i]->count() > 0;
     parsed.set_present(i, present);
-    if (spec.required && !present) {
-      return usage_error("the following required arguments were not provided: " + spec.synopsis(), usage);
+    if (arg_spec.required && !present) {
+      return usage_error("the following required arguments were not provided: " + arg_spec.synopsis(), usage);
     }
     if (!present) continue;
     const std::string& value = parsed.slot(i);
-    if (spec.kind == ArgKind::Path && value.empty()) {
-      return usage_error("a value is required for '" + spec.synopsis() + "' but none was supplied", usage);
+    if (arg_spec.kind == ArgKind::Path && value.empty()) {
+      return usage_error("a value is required for '" + arg_spec.synopsis() + "' but none was supplied", usage);
     }
-    if (spec.kind == ArgKind::Port && !parse_port(value)) {
-      return usage_error("invalid value '" + utf8_lossy(value) + "' for '" + spec.synopsis() +
+    if (arg_spec.kind == ArgKind::Port && !parse_port(value)) {
+      return usage_error("invalid value '" + utf8_lossy(value) + "' for '" + arg_spec.synopsis() +
                              "': not a port number from 0 to 65535",
                          usage);
     }
-    if (spec.kind == ArgKind::Text && !is_valid_utf8(value)) {
+    if (arg_spec.kind == ArgKind::Text && !is_valid_utf8(value)) {
       return usage_error("invalid UTF-8 was detected in one or more arguments", usage);
     }
   }
