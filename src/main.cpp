@@ -1,5 +1,6 @@
 // Entry: parse, dispatch, and turn the outcome into the error report and the exit code.
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -43,12 +44,23 @@ int main(int argc, char** argv) {
   if (const auto* stop = std::get_if<qr::ParseExit>(&parsed)) {
     std::fwrite(stop->out.data(), 1, stop->out.size(), stdout);
     std::fwrite(stop->err.data(), 1, stop->err.size(), stderr);
+    if (std::fflush(stdout) != 0 && stop->code == 0) {
+      std::fputs("Error: failed to write to standard output\n", stderr);
+      return 1;
+    }
     return stop->code;
   }
 
   qr::Io io{std::cin, std::cout, std::cerr};
-  const qr::Outcome outcome = dispatch(std::get<qr::Cli>(parsed).cmd, io);
+  qr::Outcome outcome = dispatch(std::get<qr::Cli>(parsed).cmd, io);
+  errno = 0;
   std::cout.flush();
+  // Result lines that never arrived must not pass for success.
+  if (!std::cout && outcome.exit_code() == 0) {
+    const int err = errno;
+    outcome = err != 0 ? qr::wrap_error("failed to write to standard output", qr::os_error(err))
+                       : qr::make_error("failed to write to standard output");
+  }
   if (outcome.has_error()) {
     std::cerr << qr::format_error_report(outcome.error());
     std::cerr.flush();

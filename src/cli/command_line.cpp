@@ -88,33 +88,48 @@ const ArgSpec* find_option(const CommandSpec& command, std::string_view name) {
   return nullptr;
 }
 
-// The library reads "--opt=" as "--opt" followed by the next argument, and lets a flag take a
-// value; both are settled here before it sees the arguments.
+// Settled here before the library sees the arguments, which would otherwise read "--opt=" as
+// "--opt" followed by the next argument, let a flag take a value, take the next option as an
+// option's value (so "--thread --dry-run" would hide a gate) and read "-1.5" as a positional.
 std::variant<std::vector<std::string>, std::string> normalize(const CommandSpec& command,
                                                              std::vector<std::string> args) {
   std::vector<std::string> out;
   bool options_ended = false;
-  for (auto& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string& arg = args[i];
     if (options_ended || arg == "--") {
       options_ended = true;
       out.push_back(std::move(arg));
       continue;
     }
-    const auto equals = arg.find('=');
-    if (arg.starts_with("--") && equals != std::string::npos) {
-      const std::string name = arg.substr(0, equals);
-      const std::string value = arg.substr(equals + 1);
-      const ArgSpec* arg_spec = find_option(command, name);
-      if (name == "--help" || (arg_spec != nullptr && arg_spec->kind == ArgKind::Flag)) {
-        return "unexpected value '" + value + "' for '" + name + "' found; no more were expected";
-      }
-      if (arg_spec != nullptr && value.empty()) {
+    if (!arg.starts_with("-") || arg == "-" || arg == "-h" || arg == "--help") {
+      out.push_back(std::move(arg));
+      continue;
+    }
+    const auto equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    const ArgSpec* option = find_option(command, name);
+    if (equals != std::string::npos && (name == "--help" || (option != nullptr && option->kind == ArgKind::Flag))) {
+      return "unexpected value '" + utf8_lossy(arg.substr(equals + 1)) + "' for '" + name +
+             "' found; no more were expected";
+    }
+    if (option == nullptr) return "unexpected argument '" + utf8_lossy(arg) + "' found";
+    if (equals != std::string::npos) {
+      if (equals + 1 == arg.size()) {
         out.push_back(name);
         out.emplace_back();
-        continue;
+      } else {
+        out.push_back(std::move(arg));
       }
+      continue;
     }
     out.push_back(std::move(arg));
+    if (option->kind == ArgKind::Flag || i + 1 == args.size()) continue;
+    std::string& value = args[++i];
+    if (value.starts_with("-") && value != "-") {
+      return "a value is required for '" + option->synopsis() + "' but none was supplied";
+    }
+    out.push_back(std::move(value));
   }
   return out;
 }
@@ -145,13 +160,10 @@ std::variant<Cli, ParseExit> parse_subcommand(const CommandSpec& command, std::s
   } catch (const CLI::CallForHelp&) {
     return ParseExit{0, render_help(&command, program), ""};
   } catch (const CLI::ExtrasError&) {
-    std::string unexpected;
-    for (const auto& arg : app.remaining()) {
-      if (arg != "--") {
-        unexpected = utf8_lossy(arg);
-        break;
-      }
-    }
+    // The library keeps the "--" separator in front of the extras it reports.
+    auto rest = app.remaining();
+    if (rest.size() > 1 && rest.front() == "--") rest.erase(rest.begin());
+    const std::string unexpected = rest.empty() ? std::string() : utf8_lossy(rest.front());
     return usage_error("unexpected argument '" + unexpected + "' found", usage);
   } catch (const CLI::ArgumentMismatch& e) {
     for (std::size_t i = 0; i < options.size(); ++i) {

@@ -137,7 +137,7 @@ std::string describe(const LocatedValue& value) {
     case LocatedValue::Kind::Boolean: return "boolean `" + value.scalar + "`";
     case LocatedValue::Kind::Integer: return "integer `" + value.scalar + "`";
     case LocatedValue::Kind::Float: return "floating point `" + value.scalar + "`";
-    case LocatedValue::Kind::String: return "string " + json_compact(nlohmann::json(value.scalar));
+    case LocatedValue::Kind::String: return "string";  // its value may be a secret URL
     case LocatedValue::Kind::Array: return "sequence";
     case LocatedValue::Kind::Object: return "map";
   }

@@ -116,7 +116,8 @@ std::string one_line(std::string_view description) {
 
 }  // namespace
 
-std::string HttpResponse::text() const {
+std::optional<std::string> HttpResponse::text() const {
+  if (!body_complete) return std::nullopt;
   std::string_view bytes = body;
   std::string charset = charset_of(content_type);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -199,12 +200,17 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const HeaderLis
 
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  if (rc != CURLE_OK) {
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  // Once the final status has arrived the peer has answered; a body that breaks off or stalls
+  // afterwards leaves an answer whose body cannot be read, not a failed request.
+  if (rc != CURLE_OK && status < 200) {
     const char* description =
         handle_->error_buffer[0] != '\0' ? handle_->error_buffer : curl_easy_strerror(rc);
     return make_error(one_line(strip_url_queries(description)));
   }
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  response.status = status;
+  response.body_complete = rc == CURLE_OK;
   const char* content_type = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK && content_type) {
     response.content_type = content_type;

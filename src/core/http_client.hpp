@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,14 +17,16 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpResponse {
   long status = 0;
-  std::string body;          // raw bytes
+  std::string body;          // raw bytes, possibly cut short (see body_complete)
   std::string content_type;  // the Content-Type value, empty when none was sent
+  bool body_complete = true;  // false when the answer broke off or stalled after its head
 
   bool is_success() const { return status >= 200 && status <= 299; }
 
   /// The body decoded as text: the charset that Content-Type names (UTF-8 when none), a
-  /// byte-order mark taking precedence and dropped, undecodable bytes as U+FFFD.
-  std::string text() const;
+  /// byte-order mark taking precedence and dropped, undecodable bytes as U+FFFD. Nothing when
+  /// the body could not be read whole.
+  std::optional<std::string> text() const;
 };
 
 /// One libcurl handle: requests made through one client reuse its connections.

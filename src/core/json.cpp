@@ -20,7 +20,14 @@ std::string json_error_description(const nlohmann::json::exception& error) {
   if (text.rfind("parse error", 0) == 0) {
     if (const auto colon = text.find(": "); colon != std::string_view::npos) text.remove_prefix(colon + 2);
   }
-  return std::string(text);
+  // The library quotes the token it stopped at, which may be part of a webhook URL: drop it.
+  std::string description(text);
+  if (const auto token = description.find("; last read: '"); token != std::string::npos) {
+    const auto expected = description.rfind("'; expected ");
+    description.erase(token, expected != std::string::npos && expected >= token ? expected + 1 - token
+                                                                                 : std::string::npos);
+  }
+  return description;
 }
 
 }  // namespace qr

@@ -31,11 +31,11 @@ SkillChoice choose_skill_text(const Result<HttpResponse>& download) {
     return built_in("WARN: wiki unreachable, using bundled " + std::string(kSkillFile) +
                     " (re-run install once network is up)");
   }
-  std::string text = download->text();
-  if (text.size() < kMinimumSkillBytes) {
+  auto text = download->text();
+  if (!text || text->size() < kMinimumSkillBytes) {
     return built_in("WARN: wiki returned short " + std::string(kSkillFile) + " \u2014 using bundled fallback");
   }
-  return {std::move(text), std::nullopt};
+  return {std::move(*text), std::nullopt};
 }
 
 SkillChoice fetch_skill_text() {

@@ -40,7 +40,7 @@ Status post_webhook(const std::string& webhook_url, std::string_view body,
                                {{"Content-Type", "application/json; charset=UTF-8"}}, body);
   if (!response) return make_error("webhook POST failed: " + response.error().message);
   if (response->is_success()) return ok_status();
-  return make_error("webhook returned HTTP " + status_text(response->status) + ": " + response->text());
+  return make_error("webhook returned HTTP " + status_text(response->status) + ": " + response->text().value_or(""));
 }
 
 }  // namespace qr

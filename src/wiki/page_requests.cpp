@@ -61,7 +61,7 @@ Status commit_page_files(WikiClient& wiki, const std::string& slug, const std::s
   if (!response) return std::move(response.error());
   if (!response->is_success()) {
     return make_error("failed to write page.json: HTTP " + status_text(response->status) +
-                      " \u2014 " + response->text());
+                      " \u2014 " + response->text().value_or(""));
   }
   return ok_status();
 }

@@ -1,5 +1,6 @@
 #include "wiki/wiki_client.hpp"
 
+#include "config/located_json.hpp"
 #include "core/constants.hpp"
 #include "core/env.hpp"
 #include "core/files.hpp"
@@ -70,6 +71,9 @@ std::optional<std::string> success_text(const Result<HttpResponse>& response) {
 }
 
 std::optional<Json> lenient_json(std::string_view text) {
+  // The page can hold anything; nesting deeper than any real page would exhaust the stack of the
+  // recursive writer, so it counts as not JSON.
+  if (!parse_located_json(text)) return std::nullopt;
   Json value = Json::parse(text, nullptr, false);
   if (value.is_discarded()) return std::nullopt;
   return value;

@@ -64,7 +64,7 @@ class WikiClient {
 /// The body as text when the request got a 2xx answer; nothing otherwise.
 std::optional<std::string> success_text(const Result<HttpResponse>& response);
 
-/// `text` parsed as JSON, or nothing when it is not JSON.
+/// `text` parsed as JSON, or nothing when it is not JSON (or nested deeper than any real page).
 std::optional<Json> lenient_json(std::string_view text);
 
 }  // namespace qr

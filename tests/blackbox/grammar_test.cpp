@@ -120,6 +120,14 @@ TEST(Grammar, UsageErrorsExitTwoWithErrorUsageAndPointer) {
       {{"spaces", "extra"}, "'extra'"},
       {{"publish", "--org", "\xff"}, "invalid UTF-8"},
       {{"help", "nope"}, "unrecognized subcommand 'nope'"},
+      // An option never takes the next option as its value, so no gate can be hidden.
+      {{"send", "--space", "ok", "--thread", "--dry-run", "--permission-to-post-given", "m"},
+       "a value is required for '--thread <THREAD>'"},
+      {{"publish", "--org", "--include-webhook-urls"}, "a value is required for '--org <ORG>'"},
+      {{"preview", "--card", "--port"}, "a value is required for '--card <CARD>'"},
+      {{"send", "--space", "-h"}, "a value is required for '--space <SPACE>'"},
+      {{"send", "--space", "ok", "-1.5"}, "unexpected argument '-1.5' found"},
+      {{"send", "--space", "ok", "--", "hi", "--"}, "unexpected argument '--' found"},
   };
   Sandbox sandbox;
   for (const auto& c : cases) {
@@ -139,7 +147,7 @@ TEST(Grammar, AcceptedFormsReachTheCommand) {
   // edit accepts anything its grammar allows and always stops with its guidance.
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"edit"}, {"delete"}, {"edit", "--space=eng", "spaces/A/messages/B"}, {"delete", "--", "-m"},
-           {"edit", "--space", ""}}) {
+           {"edit", "--space", ""}, {"edit", "--space=-x"}, {"edit", "--space", "-"}}) {
     const auto result = sandbox.run(args);
     EXPECT_EQ(2, result.exit_code) << testing::PrintToString(args);
     EXPECT_EQ("", result.out);

@@ -6,6 +6,7 @@
 #include "support/config_text.hpp"
 #include "support/fake_server.hpp"
 #include "support/sandbox.hpp"
+#include "support/scripted_server.hpp"
 
 namespace qrtest {
 namespace {
@@ -69,6 +70,16 @@ TEST_F(Health, ReportsEveryOtherStatusAndStillProbesTheRest) {
                                        "OK: fine \\(reachable\\)\n"
                                        "HINT: check webhook URLs with `quarn-ruvaz setup`\n"));
   EXPECT_EQ("", result.err);
+}
+
+TEST_F(Health, AnAnswerCutShortCountsByItsStatus) {
+  ScriptedServer ok("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort");
+  ScriptedServer failing("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 1000\r\n\r\nshort");
+  sandbox.write_config(config_text({{"ok", ok.origin() + "/hook"}, {"failing", failing.origin() + "/hook"}}));
+  const auto result = sandbox.run({"health"});
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_THAT(result.out, ::testing::HasSubstr("OK: ok (reachable)\n"));
+  EXPECT_THAT(result.out, ::testing::HasSubstr("FAIL: failing (HTTP 500 Internal Server Error)\n"));
 }
 
 TEST_F(Health, ProbesTheUrlCutAtTheFirstQuestionMarkWithABareGet) {

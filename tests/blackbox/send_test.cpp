@@ -10,6 +10,7 @@
 #include "support/config_text.hpp"
 #include "support/fake_server.hpp"
 #include "support/sandbox.hpp"
+#include "support/scripted_server.hpp"
 
 namespace qrtest {
 namespace {
@@ -292,6 +293,22 @@ TEST_F(Send, ATransportFailureIsReportedWithTheClientsDescription) {
     EXPECT_THAT(result.err, StartsWith("Error: webhook POST failed: ")) << space;
     EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
   }
+}
+
+TEST_F(Send, AnAnswerCutShortAfterItsStatusIsJudgedByTheStatus) {
+  // The post went through once the status arrived; a broken body must not invite a second post.
+  ScriptedServer ok("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"na");
+  ScriptedServer refused("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 1000\r\n\r\npartial");
+  sandbox.write_config(config_text({{"ok", ok.origin() + "/hook?key=k"}, {"refused", refused.origin() + "/hook?key=k"}}));
+
+  auto result = sandbox.run({"send", "--space", "ok", "hi", "--permission-to-post-given"});
+  EXPECT_EQ(0, result.exit_code) << result.err;
+  EXPECT_EQ("OK: posted to space 'ok'\n", result.out);
+
+  result = sandbox.run({"send", "--space", "refused", "hi", "--permission-to-post-given"});
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ("Error: webhook returned HTTP 500 Internal Server Error: \n", result.err);
+  EXPECT_EQ(1, ok.connections());
 }
 
 // The suite's one slow test: a server that never answers is given the full 15 seconds.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/sandbox.hpp"
@@ -95,6 +96,17 @@ TEST(Spaces, TheConfigurationDirectoryFollowsXdgHomeAndTheUserDatabase) {
   // With HOME empty, the user database names the home directory; ours must not be read.
   const auto no_home = sandbox.run({"spaces"}, "", {{"HOME", ""}});
   EXPECT_THAT(no_home.out, Not(HasSubstr("ORG: from-home")));
+}
+
+TEST(StandardOutput, AFailedWriteIsAFailure) {
+  Sandbox sandbox;
+  sandbox.write_config(R"({"spaces": {"eng": {"url": ""}}})");
+  for (const char* args : {"spaces", "--version", "send --space eng --dry-run hi"}) {
+    const std::string command =
+        "HOME='" + sandbox.home() + "' '" + tool_path() + "' " + args + " >/dev/full 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
+  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(WebhookConfigReader, ReportsEachFaultWithItsPosition) {
       {"{\"spaces\": {\"eng\": {\"url\": \"u\", \"url\": \"v\"}}}", "duplicate field `url` at line 1 column 37"},
       {"{\"org\": 5}", "invalid type: integer `5`, expected a string at line 1 column 10"},
       {"{\"spaces\": null}", "invalid type: null, expected a map at line 1 column 15"},
-      {"{\"spaces\": {\"eng\": \"u\"}}", "invalid type: string \"u\", expected struct SpaceEntry at line 1 column 22"},
+      {"{\"spaces\": {\"eng\": \"u\"}}", "invalid type: string, expected struct SpaceEntry at line 1 column 22"},
       {"{\"spaces\": {\"eng\": {\"url\": null}}}", "invalid type: null, expected a string at line 1 column 31"},
       {"[]", "invalid type: sequence, expected struct WebhookConfig at line 1 column 2"},
       {"{} {}", "syntax error while parsing value - unexpected '{'; expected end of input at line 1 column 4"},
@@ -27,6 +27,21 @@ TEST(WebhookConfigReader, ReportsEachFaultWithItsPosition) {
     auto config = parse_webhook_config(c.text);
     ASSERT_FALSE(config.ok()) << c.text;
     EXPECT_EQ(c.message, config.error().message) << c.text;
+  }
+}
+
+TEST(WebhookConfigReader, MessagesNeverQuoteAValue) {
+  // A webhook URL in the wrong place must not reach the error report with its key and token.
+  const char* cases[] = {
+      R"({"spaces": {"eng": "https://h/v1/spaces/A/messages?key=SECRETKEY&token=SECRETTOKEN"}})",
+      "{\"spaces\": {\"eng\": {\"url\": \"https://h/?key=SECRETKEY\n&token=SECRETTOKEN\"}}}",
+      R"({"spaces": {"eng": {"url": "https://h/?key=SECRETKEY\q&token=SECRETTOKEN"}}})",
+      R"({"spaces": {"eng": {"url": "https://h/?key=SECRETKEY&token=SECRETTOKEN"x}}})",
+  };
+  for (const char* text : cases) {
+    auto config = parse_webhook_config(text);
+    ASSERT_FALSE(config.ok()) << text;
+    EXPECT_EQ(std::string::npos, config.error().message.find("SECRET")) << config.error().message;
   }
 }
 

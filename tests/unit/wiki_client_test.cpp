@@ -68,3 +68,18 @@ TEST(WikiDocuments, BodiesListTheirMembersInKeyOrder) {
 
 }  // namespace
 }  // namespace qr
+
+namespace qr {
+namespace {
+
+TEST(LenientJson, AcceptsJsonAndRefusesTheRest) {
+  EXPECT_EQ(Json({{"a", 1}}), lenient_json(R"({"a": 1})").value());
+  EXPECT_TRUE(lenient_json("null").value().is_null());
+  EXPECT_FALSE(lenient_json("{").has_value());
+  EXPECT_FALSE(lenient_json("").has_value());
+  // Deep enough to exhaust the stack of any recursive reader or writer.
+  EXPECT_FALSE(lenient_json(std::string(200000, '[') + std::string(200000, ']')).has_value());
+}
+
+}  // namespace
+}  // namespace qr
