@@ -29,7 +29,8 @@ pid_t spawn(const RunOptions& options, Pipes& pipes) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> argv_storage;
-  argv_storage.push_back(options.argv0.empty() ? tool_path() : options.argv0);
+  const std::string binary = options.program.empty() ? tool_path() : options.program;
+  argv_storage.push_back(options.argv0.empty() ? binary : options.argv0);
   argv_storage.insert(argv_storage.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env_storage;
   bool has_path = false;
@@ -38,13 +39,17 @@ pid_t spawn(const RunOptions& options, Pipes& pipes) {
     has_path = has_path || key == "PATH";
   }
   if (!has_path) env_storage.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  // In the sanitizer build a finding in the tool must end it the way the suite asked for.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && options.env.count(name) == 0) env_storage.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> argv;
   for (auto& a : argv_storage) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (auto& e : env_storage) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string binary = tool_path();
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -23,6 +23,7 @@ struct RunOptions {
   bool close_stdin = true;                    // false: stdin stays an open, empty pipe until exit
   std::string cwd;                            // empty: inherit
   std::string argv0;                          // empty: the binary's path
+  std::string program;                        // absolute path; empty: the tool under test
   std::chrono::milliseconds timeout{60000};
 };
 
