@@ -78,8 +78,8 @@ Status write_all(int fd, std::string_view bytes) {
 
 namespace {
 
-Status write_with_flags(const std::string& path, std::string_view bytes, int extra_flags) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | extra_flags, 0666));
+Status write_with_flags(int dir_fd, const std::string& path, std::string_view bytes, int extra_flags) {
+  UniqueFd fd(::openat(dir_fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | extra_flags, 0666));
   if (!fd.valid()) return os_error(errno);
   auto written = write_all(fd.get(), bytes);
   if (!written) return written;
@@ -90,11 +90,15 @@ Status write_with_flags(const std::string& path, std::string_view bytes, int ext
 }  // namespace
 
 Status write_file(const std::string& path, std::string_view bytes) {
-  return write_with_flags(path, bytes, 0);
+  return write_with_flags(AT_FDCWD, path, bytes, 0);
 }
 
 Status write_file_no_follow(const std::string& path, std::string_view bytes) {
-  return write_with_flags(path, bytes, O_NOFOLLOW);
+  return write_with_flags(AT_FDCWD, path, bytes, O_NOFOLLOW);
+}
+
+Status write_file_at_no_follow(const UniqueFd& dir, const std::string& name, std::string_view bytes) {
+  return write_with_flags(dir.get(), name, bytes, O_NOFOLLOW);
 }
 
 Status replace_file_private(const std::string& path, std::string_view bytes) {

@@ -52,6 +52,9 @@ Status write_file(const std::string& path, std::string_view bytes);
 /// Like write_file, but a symbolic link at `path` itself is refused instead of followed.
 Status write_file_no_follow(const std::string& path, std::string_view bytes);
 
+/// Like write_file_no_follow, for `name` inside the open directory `dir`.
+Status write_file_at_no_follow(const UniqueFd& dir, const std::string& name, std::string_view bytes);
+
 /// Replaces `path` with `bytes` by writing a private (0600) temporary file beside it and renaming
 /// it into place, so a failure never leaves a truncated file. A symbolic link is replaced at its target.
 Status replace_file_private(const std::string& path, std::string_view bytes);

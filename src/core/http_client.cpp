@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <new>
 #include <optional>
 
 #include "core/env.hpp"
@@ -77,11 +78,16 @@ std::string charset_of(std::string_view content_type) {
   return value;
 }
 
+struct IconvCloser {
+  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
 // Converts `bytes` from `charset` to UTF-8, an undecodable byte becoming U+FFFD; nothing when
 // the charset is unknown.
 std::optional<std::string> convert_to_utf8(std::string_view bytes, const std::string& charset) {
-  iconv_t cd = iconv_open("UTF-8", charset.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  iconv_t opened = iconv_open("UTF-8", charset.c_str());
+  if (opened == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const std::unique_ptr<void, IconvCloser> cd(opened);
   std::string out;
   std::string in(bytes);
   char* in_ptr = in.data();
@@ -90,7 +96,7 @@ std::optional<std::string> convert_to_utf8(std::string_view bytes, const std::st
   while (in_left > 0) {
     char* out_ptr = buffer;
     std::size_t out_left = sizeof buffer;
-    const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    const std::size_t rc = iconv(opened, &in_ptr, &in_left, &out_ptr, &out_left);
     out.append(buffer, sizeof buffer - out_left);
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
       out += "\xEF\xBF\xBD";
@@ -98,7 +104,13 @@ std::optional<std::string> convert_to_utf8(std::string_view bytes, const std::st
       --in_left;
     }
   }
-  iconv_close(cd);
+  return out;
+}
+
+// A failure description on one line, whatever the library put in its buffer.
+std::string one_line(std::string_view description) {
+  std::string out(trim(description));
+  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return out;
 }
 
@@ -154,6 +166,10 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const HeaderLis
 
   HttpResponse response;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // Every peer speaks HTTP(S); a stored URL must not make the client read a local file or talk
+  // another protocol.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, handle_->timeout_ms);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_buffer);
@@ -186,7 +202,7 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const HeaderLis
   if (rc != CURLE_OK) {
     const char* description =
         handle_->error_buffer[0] != '\0' ? handle_->error_buffer : curl_easy_strerror(rc);
-    return make_error(strip_url_queries(description));
+    return make_error(one_line(strip_url_queries(description)));
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   const char* content_type = nullptr;
@@ -194,6 +210,16 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const HeaderLis
     response.content_type = content_type;
   }
   return response;
+}
+
+std::string encode_path_segment(std::string_view text) {
+  struct CurlFree {
+    void operator()(char* p) const { curl_free(p); }
+  };
+  const std::unique_ptr<char, CurlFree> encoded(
+      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
+  if (!encoded) throw std::bad_alloc();  // curl fails here only when out of memory
+  return std::string(encoded.get());
 }
 
 std::string strip_url_queries(std::string_view text) {

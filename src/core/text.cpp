@@ -109,6 +109,25 @@ std::string_view trim(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t bad = 0;
+  std::size_t start = std::string_view::npos;  // start of the current piece, if inside one
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = sequence_length(text, i, &bad);
+    const bool space = len != 0 && is_unicode_white_space(decode(text.substr(i, len)));
+    if (space && start != std::string_view::npos) {
+      pieces.push_back(text.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (!space && start == std::string_view::npos) {
+      start = i;
+    }
+    i += len != 0 ? len : bad;
+  }
+  if (start != std::string_view::npos) pieces.push_back(text.substr(start));
+  return pieces;
+}
+
 }  // namespace qr
 
 namespace qr {

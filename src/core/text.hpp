@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qr {
 
@@ -17,6 +18,9 @@ bool is_unicode_white_space(char32_t c);
 
 /// `text` without its leading and trailing Unicode White_Space; the interior is untouched.
 std::string_view trim(std::string_view text);
+
+/// The pieces of `text` between runs of Unicode White_Space; none for a blank text.
+std::vector<std::string_view> split_white_space(std::string_view text);
 
 /// True when `text` is empty after trimming.
 inline bool is_blank(std::string_view text) { return trim(text).empty(); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "cli/command_line.hpp"
 #include "core/error.hpp"
 #include "core/io.hpp"
 
 namespace qr {
 
+/// Deploys the skill file and the bash completion, then imports the org's spaces from its wiki page.
 Outcome run_install(Io& io);
 
 }  // namespace qr

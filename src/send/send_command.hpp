@@ -6,6 +6,8 @@
 
 namespace qr {
 
+/// Posts a text or a previewed card to one configured space, after the dry-run, preview and
+/// permission stops.
 Outcome run_send(const SendArgs& args, Io& io);
 
 }  // namespace qr

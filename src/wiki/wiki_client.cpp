@@ -25,6 +25,12 @@ std::string wiki_token() {
 
 std::string page_slug(std::string_view org) { return "quarn-ruvaz-" + std::string(org); }
 
+std::string page_path(std::string_view slug) { return "/api/v1/pages/" + encode_path_segment(slug); }
+
+std::string page_title(std::string_view org) {
+  return "quarn-ruvaz \u2014 " + std::string(org) + " Org Config";
+}
+
 WikiIdentity publish_identity(std::string token) {
   return {std::string(kProgramName) + "/" + std::string(kVersion), std::move(token), std::chrono::seconds(20)};
 }

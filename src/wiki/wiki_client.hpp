@@ -22,6 +22,14 @@ std::string wiki_token();
 /// "quarn-ruvaz-<org>", the org verbatim.
 std::string page_slug(std::string_view org);
 
+/// "/api/v1/pages/<slug>". The slug stays one path segment (percent-encoded as needed): the org
+/// comes from files a wiki page can write, and a slash or dot-dot in it must not turn an
+/// authenticated request towards another resource.
+std::string page_path(std::string_view slug);
+
+/// "quarn-ruvaz — <org> Org Config", the page's title.
+std::string page_title(std::string_view org);
+
 /// How one caller presents itself to the wiki.
 struct WikiIdentity {
   std::string user_agent;

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <httplib.h>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
+#include "core/constants.hpp"
 #include "support/sandbox.hpp"
 
 namespace qrtest {
@@ -66,6 +68,8 @@ void FakeServer::start() {
   server_->Put(any, respond);
   server_->Delete(any, respond);
   server_->Patch(any, respond);
+  // Headers and body go out as separate writes; without this each answer waits for a delayed ACK.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake server could not bind");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -127,16 +131,23 @@ TestCa::TestCa() {
   ca_cert = dir + "/ca.pem";
   server_cert = dir + "/server.pem";
   server_key = dir + "/server.key";
-  write_file(dir + "/san.cnf", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+  // The wiki's own name too, so requests to the default origin can be tunnelled to a fake.
+  const std::string wiki_host(qr::kDefaultWikiOrigin.substr(qr::kDefaultWikiOrigin.find("://") + 3));
+  write_file(dir + "/san.cnf", "subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:" + wiki_host + "\n");
   const std::string script =
       "cd '" + dir + "' && "
-      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem -days 2 "
       "-subj '/CN=quarn-ruvaz test CA' 2>/dev/null && "
-      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+      "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out server.csr "
       "-subj '/CN=127.0.0.1' 2>/dev/null && "
       "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem "
       "-days 2 -extfile san.cnf 2>/dev/null";
   if (std::system(script.c_str()) != 0) throw std::runtime_error("could not create the test CA");
+}
+
+TestCa::~TestCa() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 const TestCa& test_ca() {

@@ -79,9 +79,12 @@ class SilentServer {
 int unused_port();
 
 /// A certificate authority made for this test run, and a server certificate it signed for
-/// 127.0.0.1 and localhost.
+/// 127.0.0.1, localhost and the host of the default wiki origin.
 struct TestCa {
   TestCa();
+  ~TestCa();  // removes its directory
+  TestCa(const TestCa&) = delete;
+  TestCa& operator=(const TestCa&) = delete;
   std::string dir;
   std::string ca_cert;
   std::string server_cert;

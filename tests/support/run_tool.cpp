@@ -28,8 +28,8 @@ pid_t spawn(const RunOptions& options, Pipes& pipes) {
       ::pipe2(pipes.err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<std::string> argv_storage;
   const std::string binary = options.program.empty() ? tool_path() : options.program;
+  std::vector<std::string> argv_storage;
   argv_storage.push_back(options.argv0.empty() ? binary : options.argv0);
   argv_storage.insert(argv_storage.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env_storage;

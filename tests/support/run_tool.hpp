@@ -23,14 +23,14 @@ struct RunOptions {
   bool close_stdin = true;                    // false: stdin stays an open, empty pipe until exit
   std::string cwd;                            // empty: inherit
   std::string argv0;                          // empty: the binary's path
-  std::string program;                        // absolute path; empty: the tool under test
   std::chrono::milliseconds timeout{60000};
+  std::string program;                        // empty: the tool
 };
 
 /// The path of the binary under test.
 std::string tool_path();
 
-/// Runs the tool to completion.
+/// Runs the tool (or `program`) to completion.
 RunResult run_tool(const RunOptions& options);
 
 /// A tool started in the background (the preview server); killed and reaped on destruction.

@@ -25,6 +25,15 @@ TEST(Trim, LeavesMalformedBytesInPlace) {
   EXPECT_EQ("a\xE2\x80", trim("a\xE2\x80"));
 }
 
+TEST(SplitWhiteSpace, SplitsOnRunsOfUnicodeWhiteSpace) {
+  using Pieces = std::vector<std::string_view>;
+  EXPECT_EQ((Pieces{"GET", "/x", "HTTP/1.1"}), split_white_space("GET /x HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ((Pieces{"a", "b"}), split_white_space("\u3000a\u00A0\u2028 b\u0085"));
+  EXPECT_EQ((Pieces{"a\u200Bb", "\xFF"}), split_white_space("a\u200Bb \xFF"));
+  EXPECT_EQ(Pieces{}, split_white_space(" \t\n"));
+  EXPECT_EQ(Pieces{}, split_white_space(""));
+}
+
 TEST(Utf8, ValidityFollowsTheEncodingRules) {
   EXPECT_TRUE(is_valid_utf8("plain \u00e9\u4e2d\U0001F512"));
   EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong

@@ -1,0 +1,27 @@
+#pragma once
+// The one place that posts to Google Chat: a finished body to one incoming-webhook URL.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.hpp"
+
+namespace qr {
+
+/// The longest a post may take, connecting included.
+inline constexpr std::chrono::seconds kPostTimeout{15};
+
+/// `value` as a URL query value: A-Z a-z 0-9 - . _ ~ kept, every other byte as upper-case %XX.
+std::string encode_query_value(std::string_view value);
+
+/// The webhook URL, with the thread parameters appended when a thread key is given.
+std::string webhook_request_url(const std::string& webhook_url, const std::optional<std::string>& thread_key);
+
+/// POSTs `body` unchanged as JSON. Fails with "webhook POST failed: <description>" when no answer
+/// arrives, or "webhook returned HTTP <status>: <body>" for a status outside 2xx.
+Status post_webhook(const std::string& webhook_url, std::string_view body,
+                    const std::optional<std::string>& thread_key);
+
+}  // namespace qr

@@ -1,0 +1,70 @@
+#include "wiki/wiki_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "wiki/page_requests.hpp"
+
+namespace qr {
+namespace {
+
+// Sets a variable for one test and restores what was there before.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(WikiBase, FallsBackToTheDefaultOriginUnlessSetToText) {
+  const struct {
+    const char* value;
+    const char* base;
+  } cases[] = {
+      {nullptr, "https://wiki.quarn.dev"},
+      {"", "https://wiki.quarn.dev"},
+      {" \t\u3000", "https://wiki.quarn.dev"},
+      {"\xFF", "https://wiki.quarn.dev"},
+      {"http://127.0.0.1:1/", "http://127.0.0.1:1/"},
+      {" http://w ", " http://w "},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env("QUARN_WIKI_BASE", c.value);
+    EXPECT_EQ(c.base, wiki_base()) << (c.value ? c.value : "<unset>");
+  }
+}
+
+TEST(WikiDocuments, BodiesListTheirMembersInKeyOrder) {
+  EXPECT_EQ("quarn-ruvaz-Acme Co", page_slug("Acme Co"));
+  EXPECT_EQ(
+      "{\"brief\":\"acme's Google Chat config for quarn-ruvaz.\",\"install\":{\"binary_name\":"
+      "\"quarn-ruvaz-acme\"},\"slug\":\"quarn-ruvaz-acme\",\"title\":\"quarn-ruvaz \u2014 acme Org "
+      "Config\",\"type\":\"app\",\"version\":\"1.0.0\"}",
+      json_compact(page_creation_document("acme")));
+  EXPECT_EQ(
+      "{\"files\":[{\"content\":\"{}\\n\",\"path\":\"page.json\"},{\"content\":\"# R\\n\",\"path\":"
+      "\"README.md\"}],\"message\":\"Publish org ruvaz config (org_webhooks + masked README)\"}",
+      json_compact(files_commit_document("{}\n", "# R\n")));
+}
+
+}  // namespace
+}  // namespace qr
