@@ -1,18 +1,12 @@
-# Shared by the benchmark scripts (sourced, not run): the binary under test and the result line.
+# Shared by the benchmark scripts (sourced, not run): hyperfine's figures and the RESULT line of
+# bench/README.md.
 
-QR_BIN=${QR_BIN:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/quarn-ruvaz}
-if [ ! -x "$QR_BIN" ]; then
-  echo "bench: no binary at $QR_BIN (run bench/run_all.sh, or set QR_BIN)" >&2
-  exit 1
-fi
+# Median seconds of command $2 in hyperfine's CSV $1 (rows in command order, 1-based).
+median_of() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
 
-# result NAME OURS_MS THEIRS_MS: prints the RESULT line of bench/README.md.
+# result NAME OURS THEIRS [MS_PER_UNIT]: the RESULT line. OURS and THEIRS are times of one
+# operation in a unit of MS_PER_UNIT milliseconds (default 1; 1000 when they are seconds).
 result() {
-  awk -v name="$1" -v ours="$2" -v theirs="$3" \
-    'BEGIN { printf "RESULT %s %.3f %.3f %.2f\n", name, ours, theirs, ours / theirs }'
-}
-
-# mean_ms CSV_FILE ROW: the mean of a hyperfine CSV export's ROW-th command (1-based), in ms.
-mean_ms() {
-  awk -F, -v row="$2" 'NR == row + 1 { printf "%.3f", $2 * 1000 }' "$1"
+  awk -v name="$1" -v ours="$2" -v theirs="$3" -v unit="${4:-1}" \
+    'BEGIN { printf "RESULT %s %.3f %.3f %.2f\n", name, ours * unit, theirs * unit, ours / theirs }'
 }

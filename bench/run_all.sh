@@ -5,29 +5,27 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh bench
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target quarn-ruvaz >/dev/null
-export QR_BIN=$PWD/build/quarn-ruvaz
 
 results=()
 failed=()
 for script in bench/*.sh; do
-  [ "$script" = bench/run_all.sh ] && continue
-  [ -x "$script" ] || continue
-  echo "bench: $script" >&2
-  if output=$("$script"); then
-    while read -r tag name ours theirs ratio; do
-      [ "$tag" = RESULT ] && results+=("$name $ours $theirs $ratio")
-    done <<< "$output"
-  else
-    failed+=("$script")
-  fi
+  [ -x "$script" ] && [ "$script" != bench/run_all.sh ] || continue
+  echo "== $script" >&2
+  status=0
+  output=$("$script") || status=$?
+  while read -r tag name ours theirs ratio; do
+    if [ "$tag" = RESULT ]; then results+=("$name $ours $theirs $ratio"); fi
+  done <<< "$output"
+  grep -v '^RESULT ' <<< "$output" >&2 || true
+  [ "$status" -eq 0 ] || failed+=("$script")
 done
 
 echo
-printf '%-28s %14s %14s %7s\n' benchmark "quarn-ruvaz ms" "reference ms" ratio
+printf '%-30s %12s %12s %7s\n' benchmark "ours (ms)" "theirs (ms)" ratio
 for row in "${results[@]}"; do
   read -r name ours theirs ratio <<< "$row"
-  printf '%-28s %14s %14s %7s\n' "$name" "$ours" "$theirs" "$ratio"
+  printf '%-30s %12s %12s %7s\n' "$name" "$ours" "$theirs" "$ratio"
 done
-for script in "${failed[@]}"; do printf '%-28s %14s\n' "$(basename "$script" .sh)" FAILED; done
+for script in "${failed[@]}"; do echo "failed: $script"; done
 echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(. /etc/os-release && echo "$PRETTY_NAME")"
 [ ${#failed[@]} -eq 0 ]

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Startup: `quarn-ruvaz --version` and `quarn-ruvaz spaces` (a small configuration) against
-# `curl --version`, each run directly, without a shell in between.
+# Startup: `quarn-ruvaz --version` and `quarn-ruvaz spaces` (three spaces configured) against
+# `curl --version`, each started directly, without a shell in between.
+# Usage: bench/startup.sh [path/to/quarn-ruvaz] [runs]
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+tool=$(realpath "${1:-$here/../build/quarn-ruvaz}")
+runs=${2:-300}
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+[ -x "$tool" ] || { echo "no binary at $tool (build it first)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,9 +36,8 @@ cat > "$HOME/.config/ruvaz-webhooks.json" <<'JSON'
 }
 JSON
 
-hyperfine -N --warmup 20 --runs "${QR_BENCH_RUNS:-300}" --style basic --export-csv "$work/startup.csv" \
-  "$QR_BIN --version" "$QR_BIN spaces" "curl --version" >&2
-
-curl_ms=$(mean_ms "$work/startup.csv" 3)
-result version-vs-curl "$(mean_ms "$work/startup.csv" 1)" "$curl_ms"
-result spaces-vs-curl "$(mean_ms "$work/startup.csv" 2)" "$curl_ms"
+csv=$work/startup.csv
+hyperfine -N --style basic --warmup 20 --runs "$runs" --export-csv "$csv" \
+  "$tool --version" "$tool spaces" "curl --version" >&2
+result version-vs-curl "$(median_of "$csv" 1)" "$(median_of "$csv" 3)" 1000
+result spaces-vs-curl "$(median_of "$csv" 2)" "$(median_of "$csv" 3)" 1000

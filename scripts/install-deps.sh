@@ -7,7 +7,7 @@ build_packages=(g++ cmake ninja-build pkg-config ca-certificates
                 libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev libssl-dev)
 test_packages=(libgtest-dev libgmock-dev libcpp-httplib-dev openssl chromium
                clang-14 libclang-rt-14-dev groff-base)
-bench_packages=(hyperfine wrk nginx-light curl)
+bench_packages=(hyperfine wrk nginx-light curl openssl time)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
