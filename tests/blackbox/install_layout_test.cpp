@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "onboarding/bash_completion.hpp"
 #include "support/sandbox.hpp"
 
 namespace qrtest {
@@ -40,7 +41,8 @@ TEST(InstallLayout, PutsBinaryManualAndCompletionUnderThePrefix) {
   EXPECT_EQ(0644, file_mode(prefix + "/share/bash-completion/completions/quarn-ruvaz"));
 }
 
-// The completion offers the commands of the help, in its order; `help` needs no completing.
+// The completion offers the commands of the help, in its order (`help` needs no completing), and
+// is the line that `install` writes for the user.
 TEST(InstallLayout, CompletionOffersEveryCommandOfTheHelp) {
   Sandbox sandbox;
   const std::string help = sandbox.run({"--help"}).out;
@@ -52,6 +54,7 @@ TEST(InstallLayout, CompletionOffersEveryCommandOfTheHelp) {
     words += (words.empty() ? "" : " ") + name;
   }
   EXPECT_EQ("complete -W \"" + words + "\" quarn-ruvaz\n", read_file(kCompletionSource));
+  EXPECT_EQ(std::string(qr::kCompletionLine) + "\n", read_file(kCompletionSource));
 }
 
 }  // namespace
