@@ -8,6 +8,8 @@ tool=$(realpath "${1:-$here/../build/quarn-ruvaz}")
 runs=${2:-30}
 # shellcheck source=bench/https_endpoint.sh
 . "$here/https_endpoint.sh"
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
 need hyperfine nginx curl openssl /usr/bin/time
 [ -x "$tool" ] || { echo "no binary at $tool (build it first)" >&2; exit 1; }
 trap endpoint_cleanup EXIT
@@ -39,6 +41,7 @@ a=$(median_of "$csv" 1)
 b=$(median_of "$csv" 2)
 awk -v a="$a" -v b="$b" \
   'BEGIN { printf "health, 20 spaces: median quarn-ruvaz %.2f ms, curl %.2f ms, ratio %.3f (goal <= 1.2)\n", a * 1000, b * 1000, a / b }'
+result health-20-spaces-vs-curl "$a" "$b" 1000
 mem_ours=$(peak_rss "$tool" health)
 mem_curl=$(peak_rss curl -q -sS --cacert "$CA_CERT" "$probe_urls")
 echo "health, 20 spaces: peak RSS quarn-ruvaz ${mem_ours} KiB, curl ${mem_curl} KiB"

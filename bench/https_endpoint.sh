@@ -77,9 +77,6 @@ CONF
   exit 1
 }
 
-# Median seconds of command $2 in hyperfine's CSV $1 (rows in command order, 1-based).
-median_of() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
-
 # Largest peak resident set (KiB) of five runs of the given command.
 peak_rss() {
   local max=0 rss

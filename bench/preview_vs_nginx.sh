@@ -8,6 +8,8 @@
 # Env:   QR_TOOL (default build/quarn-ruvaz, built when missing), PREVIEW_PORT, NGINX_PORT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/lib.sh
+. bench/lib.sh
 
 duration=${1:-10}
 tool=${QR_TOOL:-build/quarn-ruvaz}
@@ -128,6 +130,9 @@ echo "page: $page_bytes bytes, wrk -t1 -c1 -d${duration}s, Connection: close"
 echo "preview: $preview_rate requests/s"
 echo "nginx:   $nginx_rate requests/s"
 echo "ratio:   $ratio (goal: at least 0.80)"
+# As time per request, so it reads like the other benchmarks.
+result preview-server-vs-nginx "$(awk -v r="$preview_rate" 'BEGIN { print 1 / r }')" \
+  "$(awk -v r="$nginx_rate" 'BEGIN { print 1 / r }')" 1000
 
 preview_rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$preview_pid/status")
 preview_peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$preview_pid/status")

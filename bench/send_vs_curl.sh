@@ -11,6 +11,8 @@ tool=$(realpath "${1:-$here/../build/quarn-ruvaz}")
 runs=${2:-40}
 # shellcheck source=bench/https_endpoint.sh
 . "$here/https_endpoint.sh"
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
 need hyperfine nginx curl openssl /usr/bin/time
 [ -x "$tool" ] || { echo "no binary at $tool (build it first)" >&2; exit 1; }
 
@@ -44,7 +46,7 @@ body='{"text":"*Acme (on behalf of unknown)*  deploy done"}'
 ours=("$tool" send --space eng "deploy done" --permission-to-post-given)
 theirs=(curl -q -sS -o /dev/null -X POST -H "Content-Type: application/json; charset=UTF-8" --data-binary "$body")
 
-compare() {  # label, goal text, our command line, curl's command line (as single strings)
+compare() {  # label, goal text, our command line, curl's command line (as single strings), result name
   local label=$1 goal=$2 csv=$BENCH_DIR/$RANDOM.csv
   hyperfine -N --style basic --warmup 5 --runs "$runs" --export-csv "$csv" -n quarn-ruvaz "$3" -n curl "$4" >&2
   local a b
@@ -52,6 +54,7 @@ compare() {  # label, goal text, our command line, curl's command line (as singl
   b=$(median_of "$csv" 2)
   awk -v a="$a" -v b="$b" -v l="$label" -v g="$goal" \
     'BEGIN { printf "%s: median quarn-ruvaz %.2f ms, curl %.2f ms, ratio %.3f (goal %s)\n", l, a * 1000, b * 1000, a / b, g }'
+  result "$5" "$a" "$b" 1000
 }
 
 quote() { printf '%q ' "$@"; }
@@ -59,7 +62,7 @@ quote() { printf '%q ' "$@"; }
 echo "== 1. both trust only the run's CA" >&2
 result1=$(compare "test CA only" "<= 1.05" \
   "env SSL_CERT_FILE=$CA_CERT $(quote "${ours[@]}")" \
-  "env $(quote "${theirs[@]}" --cacert "$CA_CERT" "$url")")
+  "env $(quote "${theirs[@]}" --cacert "$CA_CERT" "$url")" send-vs-curl-test-ca)
 echo "$result1"
 mem_ours=$(SSL_CERT_FILE=$CA_CERT peak_rss "${ours[@]}")
 mem_curl=$(peak_rss "${theirs[@]}" --cacert "$CA_CERT" "$url")
@@ -72,7 +75,7 @@ fi
 echo "== 2. both with their default roots, the run's CA in the system store" >&2
 cp "$CA_CERT" "$system_ca"
 update-ca-certificates >/dev/null 2>&1
-result2=$(compare "default roots" "<= 0.6" "$(quote "${ours[@]}")" "$(quote "${theirs[@]}" "$url")")
+result2=$(compare "default roots" "<= 0.6" "$(quote "${ours[@]}")" "$(quote "${theirs[@]}" "$url")" send-vs-curl)
 echo "$result2"
 mem_ours=$(peak_rss "${ours[@]}")
 mem_curl=$(peak_rss "${theirs[@]}" "$url")

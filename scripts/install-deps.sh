@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing; does nothing (quickly) when all are there.
-# Usage: scripts/install-deps.sh [build|test]
+# Usage: scripts/install-deps.sh [build|test|bench]
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config ca-certificates
                 libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev libssl-dev)
 test_packages=(libgtest-dev libgmock-dev libcpp-httplib-dev openssl chromium
-               clang-14 libclang-rt-14-dev)
+               clang-14 libclang-rt-14-dev groff-base)
+bench_packages=(hyperfine wrk nginx-light curl openssl time)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${bench_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

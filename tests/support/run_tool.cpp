@@ -39,6 +39,11 @@ pid_t spawn(const RunOptions& options, Pipes& pipes) {
     has_path = has_path || key == "PATH";
   }
   if (!has_path) env_storage.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  // In the sanitizer build a finding in the tool must end it the way the suite asked for.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && options.env.count(name) == 0) env_storage.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> argv;
   for (auto& a : argv_storage) argv.push_back(a.data());
   argv.push_back(nullptr);
