@@ -17,7 +17,7 @@ for command in wrk nginx curl; do
   command -v "$command" >/dev/null || { echo "missing: $command (apt-get install wrk nginx-light curl)" >&2; exit 1; }
 done
 if [ ! -x "$tool" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_BUILD_TESTS=OFF >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQR_BUILD_TESTS=OFF >/dev/null
   cmake --build build --target quarn-ruvaz >/dev/null
 fi
 
