@@ -1,18 +1,8 @@
 #include "config/attribution.hpp"
 
+#include "core/text.hpp"
+
 namespace qr {
-
-namespace {
-
-void replace_all(std::string& text, std::string_view placeholder, const std::string& value) {
-  std::size_t pos = 0;
-  while ((pos = text.find(placeholder, pos)) != std::string::npos) {
-    text.replace(pos, placeholder.size(), value);
-    pos += value.size();
-  }
-}
-
-}  // namespace
 
 AttributionContext attribution_context(const WebhookConfig& config, const Identity& identity) {
   return AttributionContext{
@@ -24,10 +14,10 @@ AttributionContext attribution_context(const WebhookConfig& config, const Identi
 }
 
 std::string attribution_prefix(const AttributionContext& context, bool with_repo) {
-  std::string line = context.template_text;
-  replace_all(line, "{user}", context.user);
-  replace_all(line, "{org}", context.org);
-  replace_all(line, "{repo}", context.repo);
+  // In this order, so a value holding a later placeholder is replaced again by the later step.
+  std::string line = replace_all(context.template_text, "{user}", context.user);
+  line = replace_all(line, "{org}", context.org);
+  line = replace_all(line, "{repo}", context.repo);
   if (with_repo && !context.repo.empty()) line += " via " + context.repo;
   return line + "  ";
 }

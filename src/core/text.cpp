@@ -184,4 +184,16 @@ std::string quote_text(std::string_view bytes, bool escape_single_quote) {
   return out;
 }
 
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; !from.empty() && (at = text.find(from, start)) != std::string_view::npos;
+       start = at + from.size()) {
+    out.append(text.substr(start, at - start));
+    out.append(to);
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
 }  // namespace qr

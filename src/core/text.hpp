@@ -29,6 +29,10 @@ inline bool is_blank(std::string_view text) { return trim(text).empty(); }
 
 namespace qr {
 
+/// `text` with every occurrence of `from` replaced by `to`, scanning left to right; what `to`
+/// brings in is not searched again.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
 /// `bytes` between double quotes, escaped so that any value reads unambiguously on one line:
 /// a backslash before `"` and `\` (and `'` when asked), \n \t \r \0, \u{..} (lower-case hex) for
 /// other control and invisible characters, and \xNN for bytes that are not UTF-8.

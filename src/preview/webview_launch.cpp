@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/text.hpp"
 
 extern char** environ;
 
@@ -87,16 +88,7 @@ void drain(UniqueFd& first, UniqueFd& second) {
 }  // namespace
 
 std::string webview_page_url(const std::string& base_template, unsigned port) {
-  static constexpr std::string_view kPlaceholder = "{{port}}";
-  const std::string port_text = std::to_string(port);
-  std::string base;
-  std::size_t from = 0;
-  for (std::size_t at; (at = base_template.find(kPlaceholder, from)) != std::string::npos;
-       from = at + kPlaceholder.size()) {
-    base.append(base_template, from, at - from);
-    base.append(port_text);
-  }
-  base.append(base_template, from);
+  const std::string base = replace_all(base_template, "{{port}}", std::to_string(port));
   if (base.empty()) return base;
   return base + "preview.html";
 }

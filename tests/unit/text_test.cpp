@@ -66,3 +66,16 @@ TEST(QuoteText, EscapesWhatWouldBeAmbiguous) {
 
 }  // namespace
 }  // namespace qr
+
+namespace qr {
+namespace {
+
+TEST(ReplaceAll, ReplacesEveryOccurrenceWithoutRescanningWhatItInserts) {
+  EXPECT_EQ("a-9-b-9", replace_all("a-{p}-b-{p}", "{p}", "9"));
+  EXPECT_EQ("{p}{p}", replace_all("{p}", "{p}", "{p}{p}"));
+  EXPECT_EQ("none", replace_all("none", "{p}", "x"));
+  EXPECT_EQ("", replace_all("", "{p}", "x"));
+}
+
+}  // namespace
+}  // namespace qr
