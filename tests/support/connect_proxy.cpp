@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "support/fake_server.hpp"
+
 #include "core/files.hpp"
 
 namespace qrtest {
@@ -51,17 +53,7 @@ bool read_head(int fd, std::string& head, std::string& rest, const std::stop_tok
 }  // namespace
 
 ConnectProxy::ConnectProxy(int upstream_port) : upstream_port_(upstream_port) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_fd_, 16) != 0 || ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-    throw std::runtime_error("connect proxy could not listen");
-  }
-  port_ = ntohs(addr.sin_port);
+  listen_fd_ = listen_on_loopback(&port_);
   acceptor_ = std::jthread([this](std::stop_token stop) { accept_loop(stop); });
 }
 

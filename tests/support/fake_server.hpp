@@ -71,12 +71,15 @@ class SilentServer {
   int port() const { return port_; }
 
  private:
+  int port_ = 0;  // set while fd_ is initialised, so declared first
   int fd_ = -1;
-  int port_ = 0;
 };
 
 /// A loopback port with nothing listening on it.
 int unused_port();
+
+/// A socket listening on 127.0.0.1 on a port the system chose; its port goes to `port`.
+int listen_on_loopback(int* port);
 
 /// A certificate authority made for this test run, and a server certificate it signed for
 /// 127.0.0.1, localhost and the host of the default wiki origin.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/fake_server.hpp"
+
 namespace qrtest {
 
 namespace {
@@ -36,19 +38,8 @@ void read_request(int fd) {
 
 }  // namespace
 
-ScriptedServer::ScriptedServer(std::string answer) : answer_(std::move(answer)) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    throw std::runtime_error("scripted server could not listen");
-  }
-  port_ = ntohs(addr.sin_port);
-  thread_ = std::thread([this] { serve(); });
-}
+ScriptedServer::ScriptedServer(std::string answer)
+    : answer_(std::move(answer)), fd_(listen_on_loopback(&port_)), thread_([this] { serve(); }) {}
 
 ScriptedServer::~ScriptedServer() {
   stopping_ = true;

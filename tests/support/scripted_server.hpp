@@ -23,8 +23,8 @@ class ScriptedServer {
  private:
   void serve();
   std::string answer_;
+  int port_ = 0;  // set while fd_ is initialised, so declared first
   int fd_ = -1;
-  int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   std::thread thread_;
