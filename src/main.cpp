@@ -1,8 +1,6 @@
 // Entry: parse, dispatch, and turn the outcome into the error report and the exit code.
 
-#include <cerrno>
-#include <cstdio>
-#include <iostream>
+#include <unistd.h>
 
 #include "cli/command_line.hpp"
 #include "config/spaces_command.hpp"
@@ -40,30 +38,24 @@ qr::Outcome dispatch(const qr::Cmd& cmd, qr::Io& io) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qr::Input in(STDIN_FILENO);
+  qr::Output out(STDOUT_FILENO, qr::Output::Buffering::Full);
+  qr::Output err(STDERR_FILENO, qr::Output::Buffering::None);
+
+  qr::Outcome outcome = qr::Outcome::success();
   auto parsed = qr::parse_command_line(argc, argv);
   if (const auto* stop = std::get_if<qr::ParseExit>(&parsed)) {
-    std::fwrite(stop->out.data(), 1, stop->out.size(), stdout);
-    std::fwrite(stop->err.data(), 1, stop->err.size(), stderr);
-    if (std::fflush(stdout) != 0 && stop->code == 0) {
-      std::fputs("Error: failed to write to standard output\n", stderr);
-      return 1;
-    }
-    return stop->code;
+    out << stop->out;
+    err << stop->err;
+    outcome = qr::Outcome::exit_with(stop->code);
+  } else {
+    qr::Io io{in, out, err};
+    outcome = dispatch(std::get<qr::Cli>(parsed).cmd, io);
   }
-
-  qr::Io io{std::cin, std::cout, std::cerr};
-  qr::Outcome outcome = dispatch(std::get<qr::Cli>(parsed).cmd, io);
-  errno = 0;
-  std::cout.flush();
   // Result lines that never arrived must not pass for success.
-  if (!std::cout && outcome.exit_code() == 0) {
-    const int err = errno;
-    outcome = err != 0 ? qr::wrap_error("failed to write to standard output", qr::os_error(err))
-                       : qr::make_error("failed to write to standard output");
+  if (auto flushed = out.flush(); !flushed && outcome.exit_code() == 0) {
+    outcome = qr::wrap_error("failed to write to standard output", std::move(flushed.error()));
   }
-  if (outcome.has_error()) {
-    std::cerr << qr::format_error_report(outcome.error());
-    std::cerr.flush();
-  }
+  if (outcome.has_error()) err << qr::format_error_report(outcome.error());
   return outcome.exit_code();
 }

@@ -1,7 +1,5 @@
 #include "config/spaces_command.hpp"
 
-#include <ostream>
-
 #include "config/webhook_config.hpp"
 
 namespace qr {

@@ -24,13 +24,11 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Result<std::string> read_file(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return os_error(errno);
+Result<std::string> read_to_end(int fd) {
   std::string data;
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
@@ -39,6 +37,12 @@ Result<std::string> read_file(const std::string& path) {
     data.append(buffer, static_cast<std::size_t>(n));
   }
   return data;
+}
+
+Result<std::string> read_file(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return os_error(errno);
+  return read_to_end(fd.get());
 }
 
 Result<std::string> read_text_file(const std::string& path) {

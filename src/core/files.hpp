@@ -34,6 +34,9 @@ class UniqueFd {
 /// The text of an undecodable file, in the words of the reader.
 inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
+/// Everything left to read from `fd`.
+Result<std::string> read_to_end(int fd);
+
 /// The whole file as bytes.
 Result<std::string> read_file(const std::string& path);
 

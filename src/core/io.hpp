@@ -1,14 +1,70 @@
 #pragma once
+// The standard streams a command reads and writes, over plain file descriptors. C++ streams are
+// not used: building them and the C++ locale at every start costs more memory than a whole post.
 
-#include <iosfwd>
+#include <charconv>
+#include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.hpp"
 
 namespace qr {
 
-/// The streams a command reads and writes; tests pass string streams.
+/// Text written to a file descriptor: buffered until `flush` (standard output) or written at once
+/// (standard error). After the first failed write nothing more is written, and `flush` reports it.
+class Output {
+ public:
+  enum class Buffering { Full, None };
+  Output(int fd, Buffering buffering) : fd_(fd), buffered_(buffering == Buffering::Full) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output();
+
+  Output& operator<<(std::string_view text);
+  Output& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  template <std::integral T>
+    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+  Output& operator<<(T number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+  }
+
+  /// Writes what is buffered; the error is the first failed write's.
+  Status flush();
+
+ private:
+  void write_now(std::string_view bytes);
+
+  int fd_;
+  bool buffered_;
+  std::string pending_;
+  std::optional<Error> failure_;  // the first failed write's
+};
+
+/// Text read from a file descriptor.
+class Input {
+ public:
+  explicit Input(int fd) : fd_(fd) {}
+
+  /// Everything up to the end of input.
+  Result<std::string> read_all();
+  /// The next line without its line feed; the empty string at the end of input.
+  Result<std::string> read_line();
+
+ private:
+  int fd_;
+  std::string pending_;  // read but not yet taken
+  bool at_end_ = false;
+};
+
+/// What a command reads and writes: standard input, output and error, or stand-ins in tests.
 struct Io {
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
+  Input& in;
+  Output& out;
+  Output& err;
 };
 
 }  // namespace qr

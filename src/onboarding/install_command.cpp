@@ -1,7 +1,5 @@
 #include "onboarding/install_command.hpp"
 
-#include <ostream>
-
 #include "config/attribution.hpp"
 #include "config/identity.hpp"
 #include "config/webhook_config.hpp"

@@ -1,7 +1,5 @@
 #include "onboarding/setup_command.hpp"
 
-#include <ostream>
-
 #include "config/attribution.hpp"
 #include "config/webhook_config.hpp"
 #include "core/constants.hpp"

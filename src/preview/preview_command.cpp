@@ -1,6 +1,5 @@
 #include "preview/preview_command.hpp"
 
-#include <ostream>
 #include <string>
 
 #include "core/env.hpp"
@@ -33,14 +32,12 @@ Outcome run_preview(const PreviewArgs& args, Io& io) {
   io.err << "OK: preview server on http://" << address << "/preview.html\n"
          << "HASH: " << fingerprint << "\n"
          << "Hint: `send --card` will verify this hash before posting to non-quib spaces.\n";
-  io.err.flush();
 
   const std::string url = webview_page_url(env_text("VSCODE_PROXY_URI"), args.port);
   if (!url.empty()) {
     launch_webview(args.tab_name, url);
     io.err << "OK: opened in Ferrule tab '" << args.tab_name << "'\n";
-    io.err.flush();
-  }
+    }
 
   auto listener = listen_on_loopback(args.port);
   if (!listener) return wrap_error("binding to " + address, std::move(listener.error()));

@@ -1,13 +1,11 @@
 #include "send/deeper_features_hint.hpp"
 
-#include <ostream>
-
 #include "core/constants.hpp"
 
 namespace qr {
 
 void deeper_features_hint(std::string_view verb, Io& io) {
-  std::ostream& err = io.err;
+  Output& err = io.err;
   err << "quarn-ruvaz posts via a Google Chat *incoming webhook*, which is POST-ONLY \u2014\n"
       << "it cannot " << verb << " messages (or read / react / list them).\n"
       << "\n"

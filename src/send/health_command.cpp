@@ -1,7 +1,6 @@
 #include "send/health_command.hpp"
 
 #include <chrono>
-#include <ostream>
 
 #include "config/spaces_command.hpp"
 #include "config/webhook_config.hpp"

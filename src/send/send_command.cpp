@@ -1,9 +1,5 @@
 #include "send/send_command.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <iostream>
-
 #include "config/attribution.hpp"
 #include "config/identity.hpp"
 #include "config/webhook_config.hpp"
@@ -28,15 +24,11 @@ Error space_not_configured(const std::string& space, const SpaceMap& spaces) {
                     "\nRun `quarn-ruvaz setup` to add it.");
 }
 
-Result<std::string> read_standard_input(std::istream& in) {
-  std::string bytes;
-  char buffer[65536];
-  errno = 0;
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  // The stream hides read errors behind end-of-file; the C stream beneath std::cin keeps them.
-  if (in.bad() || (&in == &std::cin && std::ferror(stdin))) return os_error(errno != 0 ? errno : EIO);
-  if (!is_valid_utf8(bytes)) return make_error(std::string(kNotUtf8));
-  return std::string(trim(bytes));
+Result<std::string> read_standard_input(Input& in) {
+  auto bytes = in.read_all();
+  if (!bytes) return bytes.error();
+  if (!is_valid_utf8(*bytes)) return make_error(std::string(kNotUtf8));
+  return std::string(trim(*bytes));
 }
 
 // The attributed text as the one-member JSON object Google Chat expects.

@@ -1,7 +1,5 @@
 #include "wiki/publish_command.hpp"
 
-#include <ostream>
-
 #include "config/attribution.hpp"
 #include "config/webhook_config.hpp"
 #include "wiki/org_page.hpp"

@@ -1,30 +1,41 @@
 #include "onboarding/prompt.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <stdexcept>
-#include <streambuf>
+#include <string>
+
+#include "core/files.hpp"
 
 namespace qr {
 namespace {
 
-// A terminal that takes the prompt but cannot be flushed.
-class UnflushableBuf : public std::stringbuf {
- protected:
-  int sync() override { return -1; }
-};
+// An anonymous in-memory file: what a command reads, or what it wrote.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view content = {}) : fd_(::memfd_create("io", MFD_CLOEXEC)) {
+    EXPECT_TRUE(write_all(fd_.get(), content).ok());
+    ::lseek(fd_.get(), 0, SEEK_SET);
+  }
+  int fd() const { return fd_.get(); }
+  std::string text() const {
+    ::lseek(fd_.get(), 0, SEEK_SET);
+    return *read_to_end(fd_.get());
+  }
 
-// An input whose every read fails.
-class FailingBuf : public std::streambuf {
- protected:
-  int_type underflow() override { throw std::runtime_error("read failed"); }
+ private:
+  UniqueFd fd_;
 };
 
 struct Terminal {
-  explicit Terminal(const std::string& input) : in(input) {}
-  std::istringstream in;
-  std::ostringstream out, err;
+  explicit Terminal(std::string_view typed) : keyboard(typed) {}
+  MemoryFile keyboard, screen, errors;
+  Input in{keyboard.fd()};
+  Output out{screen.fd(), Output::Buffering::Full};
+  Output err{errors.fd(), Output::Buffering::None};
   Io io{in, out, err};
 };
 
@@ -35,7 +46,7 @@ TEST(Ask, WritesThePromptAndReturnsTheTrimmedLine) {
   EXPECT_EQ("acme robotics", *first);
   EXPECT_EQ("x", *ask(t.io, "Next: "));
   EXPECT_EQ("last without line end", *ask(t.io, "Last: "));
-  EXPECT_EQ("Org: Next: Last: ", t.out.str());
+  EXPECT_EQ("Org: Next: Last: ", t.screen.text());
 }
 
 TEST(Ask, EndOfInputIsAnEmptyAnswerEveryTime) {
@@ -55,23 +66,63 @@ TEST(Ask, InputThatIsNotUtf8IsAnError) {
 }
 
 TEST(Ask, FailedFlushIsAnErrorBeforeAnythingIsRead) {
-  std::istringstream in("answer\n");
-  UnflushableBuf buf;
-  std::ostream out(&buf);
-  std::ostringstream err;
+  MemoryFile keyboard("answer\n"), errors;
+  UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+  Input in(keyboard.fd());
+  Output out(full.get(), Output::Buffering::Full);
+  Output err(errors.fd(), Output::Buffering::None);
   Io io{in, out, err};
-  EXPECT_FALSE(ask(io, "? ").ok());
-  std::string rest;
-  std::getline(in, rest);
-  EXPECT_EQ("answer", rest);
+  auto answer = ask(io, "? ");
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ("No space left on device (os error 28)", answer.error().message);
+  EXPECT_EQ("answer", *in.read_line());
 }
 
 TEST(Ask, FailedReadIsAnError) {
-  FailingBuf buf;
-  std::istream in(&buf);
-  std::ostringstream out, err;
+  MemoryFile screen, errors;
+  UniqueFd directory(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Input in(directory.get());
+  Output out(screen.fd(), Output::Buffering::Full);
+  Output err(errors.fd(), Output::Buffering::None);
   Io io{in, out, err};
-  EXPECT_FALSE(ask(io, "? ").ok());
+  auto answer = ask(io, "? ");
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ("Is a directory (os error 21)", answer.error().message);
+}
+
+TEST(Input, LinesThenTheRestKeepEveryByte) {
+  MemoryFile file("one\n\ntwo\nrest\nof it");
+  Input in(file.fd());
+  EXPECT_EQ("one", *in.read_line());
+  EXPECT_EQ("", *in.read_line());
+  EXPECT_EQ("two", *in.read_line());
+  EXPECT_EQ("rest\nof it", *in.read_all());
+  EXPECT_EQ("", *in.read_all());
+  EXPECT_EQ("", *in.read_line());
+}
+
+TEST(Output, BufferedTextWaitsForTheFlushUnbufferedDoesNot) {
+  MemoryFile file;
+  Output buffered(file.fd(), Output::Buffering::Full);
+  buffered << "port " << 9199 << ' ' << std::size_t{3} << " space(s), " << -1 << '\n';
+  EXPECT_EQ("", file.text());
+  ASSERT_TRUE(buffered.flush().ok());
+  EXPECT_EQ("port 9199 3 space(s), -1\n", file.text());
+
+  MemoryFile other;
+  Output unbuffered(other.fd(), Output::Buffering::None);
+  unbuffered << "WARN: " << "now\n";
+  EXPECT_EQ("WARN: now\n", other.text());
+}
+
+TEST(Output, AFailedWriteIsKeptAndNothingFollowsIt) {
+  UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+  Output out(full.get(), Output::Buffering::None);
+  out << "lost";
+  out << "also lost";
+  auto flushed = out.flush();
+  ASSERT_FALSE(flushed.ok());
+  EXPECT_EQ("No space left on device (os error 28)", flushed.error().message);
 }
 
 }  // namespace
