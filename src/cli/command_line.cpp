@@ -1,10 +1,10 @@
 #include "cli/command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
+#include "cli/cli11.hpp"
 #include "cli/grammar.hpp"
 #include "core/constants.hpp"
 #include "core/text.hpp"
