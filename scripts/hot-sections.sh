@@ -38,10 +38,15 @@ printf '{"cardsV2":[{"cardId":"c","card":{"header":{"title":"Release"},"sections
   >"$BENCH_DIR/card.json"
 
 profiled=0
-profile() {  # the command's arguments; standard input is passed on
+profile() {  # the command's arguments; standard input is passed on. A profile of a failure is no use.
   profiled=$((profiled + 1))
-  valgrind -q --tool=callgrind --demangle=no --callgrind-out-file="$BENCH_DIR/profiles/$profiled" \
-    "$tool" "$@" >/dev/null 2>&1 || true
+  local log=$BENCH_DIR/profiles/$profiled.log
+  if ! valgrind -q --tool=callgrind --demangle=no --callgrind-out-file="$BENCH_DIR/profiles/$profiled.out" \
+    "$tool" "$@" >"$log" 2>&1; then
+    echo "quarn-ruvaz $* failed under callgrind:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
 }
 
 profile --version
@@ -54,16 +59,24 @@ profile health
 
 # The preview serves until it is stopped: one request for the page, then the end of the run.
 port=$((PORT + 1))
-valgrind -q --tool=callgrind --demangle=no --callgrind-out-file="$BENCH_DIR/profiles/preview" \
-  "$tool" preview --card "$BENCH_DIR/card.json" --port "$port" >/dev/null 2>&1 &
+while ! port_is_free "$port"; do port=$((port + 1)); done
+valgrind -q --tool=callgrind --demangle=no --callgrind-out-file="$BENCH_DIR/profiles/preview.out" \
+  "$tool" preview --card "$BENCH_DIR/card.json" --port "$port" >"$BENCH_DIR/profiles/preview.log" 2>&1 &
 preview_pid=$!
-for _ in $(seq 200); do
-  curl -qsS -o /dev/null "http://127.0.0.1:$port/preview.html" 2>/dev/null && break
+served=""
+for _ in $(seq 300); do
+  if curl -qsS -o /dev/null "http://127.0.0.1:$port/preview.html" 2>/dev/null; then served=yes; break; fi
+  kill -0 "$preview_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -TERM "$preview_pid"
+kill -TERM "$preview_pid" 2>/dev/null || true
 wait "$preview_pid" 2>/dev/null || true
 preview_pid=""
+if [ -z "$served" ]; then
+  echo "the preview never served its page under callgrind:" >&2
+  cat "$BENCH_DIR/profiles/preview.log" >&2
+  exit 1
+fi
 profile send --space eng --card "$BENCH_DIR/card.json" --permission-to-post-given
 
 # Functions run in our binary (callgrind names objects and functions once, then by number),
@@ -77,7 +90,7 @@ awk '
     if (substr($0, 1, 1) == "c") next
     if (kind == "ob") object = name
     else if (object ~ /\/quarn-ruvaz$/) { sub(/\047[0-9]+$/, "", name); print name }
-  }' "$BENCH_DIR"/profiles/* | sort -u >"$BENCH_DIR/functions"
+  }' "$BENCH_DIR"/profiles/*.out | sort -u >"$BENCH_DIR/functions"
 
 nm --defined-only "$tool" | awk 'NR == FNR { ran[$1]; next } ($3 in ran) { print $1 }' \
   "$BENCH_DIR/functions" - | sort -u >"$BENCH_DIR/addresses"

@@ -39,7 +39,8 @@ qr::Outcome dispatch(const qr::Cmd& cmd, qr::Io& io) {
 
 int main(int argc, char** argv) {
   qr::Input in(STDIN_FILENO);
-  qr::Output out(STDOUT_FILENO, qr::Output::Buffering::Full);
+  // On a terminal each result line shows as it comes (health waits up to 5 s per space).
+  qr::Output out(STDOUT_FILENO, ::isatty(STDOUT_FILENO) ? qr::Output::Buffering::Line : qr::Output::Buffering::Full);
   qr::Output err(STDERR_FILENO, qr::Output::Buffering::None);
 
   qr::Outcome outcome = qr::Outcome::success();

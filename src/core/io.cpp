@@ -17,12 +17,13 @@ constexpr std::size_t kChunk = 65536;
 Output::~Output() { (void)flush(); }
 
 Output& Output::operator<<(std::string_view text) {
-  if (!buffered_) {
+  if (buffering_ == Buffering::None) {
     write_now(text);
-  } else {
-    pending_ += text;
-    if (pending_.size() >= kChunk) (void)flush();
+    return *this;
   }
+  pending_ += text;
+  const bool line_ended = buffering_ == Buffering::Line && text.find('\n') != std::string_view::npos;
+  if (line_ended || pending_.size() >= kChunk) (void)flush();
   return *this;
 }
 
@@ -45,6 +46,7 @@ Result<std::string> Input::read_all() {
   auto rest = read_to_end(fd_);
   if (!rest) return rest.error();
   at_end_ = true;
+  if (text.empty()) return std::move(*rest);
   return text + *rest;
 }
 

@@ -1,31 +1,40 @@
 #pragma once
 // The standard streams a command reads and writes, over plain file descriptors. C++ streams are
-// not used: building them and the C++ locale at every start costs more memory than a whole post.
+// not used: setting up their eight objects at every start would cost a short run a quarter of a
+// megabyte of memory.
 
 #include <charconv>
 #include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/error.hpp"
 
 namespace qr {
 
-/// Text written to a file descriptor: buffered until `flush` (standard output) or written at once
-/// (standard error). After the first failed write nothing more is written, and `flush` reports it.
+/// An integer written as its decimal digits; characters are written as themselves.
+template <class T>
+concept Number = std::integral<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                 !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
+                 !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                 !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
+
+/// Text written to a file descriptor: kept until `flush` (Full), until the end of a line (Line,
+/// standard output on a terminal) or written at once (None, standard error). After the first failed
+/// write nothing more is written, and `flush` reports it.
 class Output {
  public:
-  enum class Buffering { Full, None };
-  Output(int fd, Buffering buffering) : fd_(fd), buffered_(buffering == Buffering::Full) {}
+  enum class Buffering { Full, Line, None };
+  Output(int fd, Buffering buffering) : fd_(fd), buffering_(buffering) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   ~Output();
 
   Output& operator<<(std::string_view text);
   Output& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  template <std::integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+  template <Number T>
   Output& operator<<(T number) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
@@ -39,7 +48,7 @@ class Output {
   void write_now(std::string_view bytes);
 
   int fd_;
-  bool buffered_;
+  Buffering buffering_;
   std::string pending_;
   std::optional<Error> failure_;  // the first failed write's
 };

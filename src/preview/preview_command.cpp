@@ -37,7 +37,7 @@ Outcome run_preview(const PreviewArgs& args, Io& io) {
   if (!url.empty()) {
     launch_webview(args.tab_name, url);
     io.err << "OK: opened in Ferrule tab '" << args.tab_name << "'\n";
-    }
+  }
 
   auto listener = listen_on_loopback(args.port);
   if (!listener) return wrap_error("binding to " + address, std::move(listener.error()));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "support/run_tool.hpp"
 #include "support/sandbox.hpp"
 
 namespace qrtest {
@@ -156,6 +157,21 @@ TEST(Setup, FailuresSaveNothing) {
     EXPECT_EQ(1, result.exit_code);
     EXPECT_THAT(result.out, Not(HasSubstr("OK: saved")));
     EXPECT_EQ("Error: File exists (os error 17)\n", result.err);
+  }
+  {
+    // A read error is not the end of input: empty answers would be saved over the configuration.
+    SCOPED_TRACE("standard input cannot be read");
+    Sandbox sandbox;
+    sandbox.write_config(R"({"org": "acme", "spaces": {}})");
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec \"$0\" setup </", tool_path()};
+    options.env = sandbox.env();
+    const auto result = run_tool(options);
+    EXPECT_EQ(1, result.exit_code);
+    EXPECT_EQ("quarn-ruvaz setup\n\nOrg name (e.g. acme-robotics) [acme]: ", result.out);
+    EXPECT_EQ("Error: Is a directory (os error 21)\n", result.err);
+    EXPECT_EQ(R"({"org": "acme", "spaces": {}})", read_file(sandbox.config_path()));
   }
 }
 

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "support/run_tool.hpp"
 #include "support/sandbox.hpp"
 
 namespace qrtest {
@@ -102,10 +102,15 @@ TEST(StandardOutput, AFailedWriteIsAFailure) {
   Sandbox sandbox;
   sandbox.write_config(R"({"spaces": {"eng": {"url": ""}}})");
   for (const char* args : {"spaces", "--version", "send --space eng --dry-run hi"}) {
-    const std::string command =
-        "HOME='" + sandbox.home() + "' '" + tool_path() + "' " + args + " >/dev/full 2>/dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", std::string("exec \"$0\" ") + args + " >/dev/full", tool_path()};
+    options.env = sandbox.env();
+    const auto result = run_tool(options);
+    EXPECT_EQ(1, result.exit_code) << args;
+    EXPECT_EQ("Error: failed to write to standard output\n\nCaused by:\n    No space left on device (os error 28)\n",
+              result.err)
+        << args;
   }
 }
 

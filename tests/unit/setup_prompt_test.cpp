@@ -101,13 +101,20 @@ TEST(Input, LinesThenTheRestKeepEveryByte) {
   EXPECT_EQ("", *in.read_line());
 }
 
-TEST(Output, BufferedTextWaitsForTheFlushUnbufferedDoesNot) {
+TEST(Output, TextWaitsForTheFlushTheLineEndOrNothing) {
   MemoryFile file;
   Output buffered(file.fd(), Output::Buffering::Full);
   buffered << "port " << 9199 << ' ' << std::size_t{3} << " space(s), " << -1 << '\n';
   EXPECT_EQ("", file.text());
   ASSERT_TRUE(buffered.flush().ok());
   EXPECT_EQ("port 9199 3 space(s), -1\n", file.text());
+
+  MemoryFile terminal;
+  Output line_buffered(terminal.fd(), Output::Buffering::Line);
+  line_buffered << "OK: eng" << '\n' << "FAIL: ";
+  EXPECT_EQ("OK: eng\n", terminal.text());
+  line_buffered << "ops\n";
+  EXPECT_EQ("OK: eng\nFAIL: ops\n", terminal.text());
 
   MemoryFile other;
   Output unbuffered(other.fd(), Output::Buffering::None);
