@@ -24,19 +24,23 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+Result<std::size_t> read_some(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return os_error(errno);
+  }
+}
+
 Result<std::string> read_to_end(int fd) {
   std::string data;
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error(errno);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+    auto n = read_some(fd, buffer, sizeof buffer);
+    if (!n) return n.error();
+    if (*n == 0) return data;
+    data.append(buffer, *n);
   }
-  return data;
 }
 
 Result<std::string> read_file(const std::string& path) {

@@ -34,6 +34,9 @@ class UniqueFd {
 /// The text of an undecodable file, in the words of the reader.
 inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
+/// One read of at most `size` bytes from `fd` (0 at the end), retried when a signal interrupts it.
+Result<std::size_t> read_some(int fd, char* buffer, std::size_t size);
+
 /// Everything left to read from `fd`.
 Result<std::string> read_to_end(int fd);
 

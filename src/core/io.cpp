@@ -1,9 +1,5 @@
 #include "core/io.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "core/files.hpp"
 
 namespace qr {
@@ -54,13 +50,10 @@ Result<std::string> Input::read_line() {
   std::size_t end;
   while ((end = pending_.find('\n')) == std::string::npos && !at_end_) {
     char buffer[kChunk];
-    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error(errno);
-    }
-    if (n == 0) at_end_ = true;
-    pending_.append(buffer, static_cast<std::size_t>(n));
+    auto n = read_some(fd_, buffer, sizeof buffer);
+    if (!n) return n.error();
+    if (*n == 0) at_end_ = true;
+    pending_.append(buffer, *n);
   }
   std::string line = pending_.substr(0, end);
   pending_.erase(0, end == std::string::npos ? end : end + 1);
