@@ -50,7 +50,10 @@ std::string webhooks_path() { return join_path(config_dir(), std::string(kFileNa
 Result<WebhookConfig> parse_webhook_config(std::string_view text) {
   auto document = parse_located_json(text);
   if (!document) return document.error();
-  const LocatedValue& root = *document;
+  return read_webhook_config(text, *document);
+}
+
+Result<WebhookConfig> read_webhook_config(std::string_view text, const LocatedValue& root) {
   if (root.kind != LocatedValue::Kind::Object) return invalid_type(text, root, "struct WebhookConfig");
 
   WebhookConfig config;
@@ -74,22 +77,28 @@ Result<WebhookConfig> parse_webhook_config(std::string_view text) {
   return config;
 }
 
-std::string serialize_webhook_config(const WebhookConfig& config) {
-  const auto optional_text = [](const std::optional<std::string>& value) {
-    return value ? OrderedJson(*value) : OrderedJson(nullptr);
-  };
-  OrderedJson spaces = OrderedJson::object();
+template <class J>
+J webhook_config_tree(const WebhookConfig& config) {
+  const auto optional_text = [](const std::optional<std::string>& value) { return value ? J(*value) : J(nullptr); };
+  J spaces = J::object();
   for (const auto& [name, entry] : config.spaces) {
-    OrderedJson record = OrderedJson::object();
+    J record = J::object();
     record["url"] = entry.url;
     record["description"] = optional_text(entry.description);
     spaces[name] = std::move(record);
   }
-  OrderedJson document = OrderedJson::object();
+  J document = J::object();
   document["org"] = optional_text(config.org);
   document["attribution"] = optional_text(config.attribution);
   document["spaces"] = std::move(spaces);
-  return json_pretty(document);
+  return document;
+}
+
+template Json webhook_config_tree<Json>(const WebhookConfig&);
+template OrderedJson webhook_config_tree<OrderedJson>(const WebhookConfig&);
+
+std::string serialize_webhook_config(const WebhookConfig& config) {
+  return json_pretty(webhook_config_tree<OrderedJson>(config));
 }
 
 Result<WebhookConfig> load_webhooks() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/located_json.hpp"
 #include "core/error.hpp"
 
 namespace qr {
@@ -37,6 +38,14 @@ Status save_webhooks(const WebhookConfig& config);
 
 /// Reads JSON text by the configuration file's rules; errors carry their line and column.
 Result<WebhookConfig> parse_webhook_config(std::string_view text);
+
+/// Reads `value`, parsed from `text`, by the configuration file's rules.
+Result<WebhookConfig> read_webhook_config(std::string_view text, const LocatedValue& value);
+
+/// The configuration as a JSON tree (Json or OrderedJson): org, attribution, then the spaces,
+/// each with its url and description.
+template <class J>
+J webhook_config_tree(const WebhookConfig& config);
 
 /// The configuration as the file holds it, without the final line feed.
 std::string serialize_webhook_config(const WebhookConfig& config);

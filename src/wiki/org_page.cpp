@@ -144,19 +144,6 @@ std::string update_readme(std::string_view current, std::string_view org, std::s
   return updated;
 }
 
-Json webhook_config_json(const WebhookConfig& config) {
-  const auto optional_text = [](const std::optional<std::string>& value) {
-    return value ? Json(*value) : Json(nullptr);
-  };
-  Json spaces = Json::object();
-  for (const auto& [name, entry] : config.spaces) {
-    spaces[name] = Json{{"url", entry.url}, {"description", optional_text(entry.description)}};
-  }
-  return Json{{"org", optional_text(config.org)},
-              {"attribution", optional_text(config.attribution)},
-              {"spaces", std::move(spaces)}};
-}
-
 std::string assemble_page_json(const std::optional<std::string>& current, std::string_view org,
                                std::string_view slug, const WebhookConfig& published) {
   std::optional<Json> document = current ? lenient_json(*current) : std::nullopt;
@@ -165,7 +152,7 @@ std::string assemble_page_json(const std::optional<std::string>& current, std::s
   if (!document || !document->is_object()) {
     document = Json{{"slug", slug}, {"title", page_title(org)}, {"type", "app"}, {"version", "1.0.0"}};
   }
-  (*document)["org_webhooks"] = webhook_config_json(published);
+  (*document)["org_webhooks"] = webhook_config_tree<Json>(published);
   (*document)["visibility"] = "private";
   return json_pretty(*document) + "\n";
 }

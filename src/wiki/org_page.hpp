@@ -32,9 +32,6 @@ std::string org_readme_full(std::string_view org, std::string_view block);
 /// byte for byte; the full README when the markers are missing or out of order.
 std::string update_readme(std::string_view current, std::string_view org, std::string_view block);
 
-/// The configuration as a JSON object, as `page.json` carries it under `org_webhooks`.
-Json webhook_config_json(const WebhookConfig& config);
-
 /// The new page.json text: `current` (when it is a JSON object or null) with `org_webhooks` and
 /// `visibility` set, otherwise the page's default members with them; keys sorted, final line feed.
 std::string assemble_page_json(const std::optional<std::string>& current, std::string_view org,
