@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "config/located_json.hpp"
 #include "core/http_client.hpp"
-#include "core/json.hpp"
 #include "wiki/wiki_client.hpp"
 
 namespace qr {
@@ -11,11 +11,14 @@ namespace qr {
 std::string org_config_path(std::string_view org) { return page_path(page_slug(org)) + "/files/page.json"; }
 
 std::optional<WebhookConfig> read_org_webhooks(std::string_view page_json) {
-  const auto document = lenient_json(page_json);
-  if (!document || !document->is_object()) return std::nullopt;
-  const auto member = document->find("org_webhooks");
-  if (member == document->end()) return std::nullopt;
-  auto config = parse_webhook_config(json_compact(*member));
+  const auto document = parse_located_json(page_json);
+  if (!document || document->kind != LocatedValue::Kind::Object) return std::nullopt;
+  // A repeated member: the later one counts, as for any JSON reader that keeps one.
+  const auto& members = document->members;
+  const auto member = std::find_if(members.rbegin(), members.rend(),
+                                   [](const LocatedMember& m) { return m.key == "org_webhooks"; });
+  if (member == members.rend()) return std::nullopt;
+  auto config = read_webhook_config(page_json, member->value);
   if (!config) return std::nullopt;
   return std::move(*config);
 }

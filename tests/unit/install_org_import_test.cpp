@@ -31,6 +31,10 @@ TEST(ReadOrgWebhooks, ReadsTheMemberByTheConfigurationRules) {
   EXPECT_EQ((SpaceEntry{"https://chat.example/ops", "Ops"}), config->spaces.at("ops"));
   EXPECT_EQ((SpaceEntry{"", std::nullopt}), config->spaces.at("eng"));
 
+  const auto later = read_org_webhooks(R"({"org_webhooks": 1, "org_webhooks": {"org": "acme"}})");
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ("acme", later->org.value_or("<none>"));
+
   const auto empty = read_org_webhooks(R"({"org_webhooks": {}})");
   ASSERT_TRUE(empty.has_value());
   EXPECT_FALSE(empty->org.has_value());
@@ -55,6 +59,11 @@ TEST(ReadOrgWebhooks, GivesNothingForAnythingElse) {
       R"({"org_webhooks": {"spaces": {"eng": {"description": "no url"}}}})",
       R"({"org_webhooks": {"spaces": {"eng": {"url": null}}}})",
       R"({"org_webhooks": {"spaces": {"eng": "https://chat.example"}}})",
+      // Duplicate fields are refused as in the configuration file.
+      R"({"org_webhooks": {"org": "a", "org": "b"}})",
+      R"({"org_webhooks": {"spaces": {"eng": {"url": "", "description": "x", "description": "y"}}}})",
+      // The later of two members counts.
+      R"({"org_webhooks": {"spaces": {}}, "org_webhooks": 1})",
   };
   for (const auto& page : pages) EXPECT_FALSE(read_org_webhooks(page).has_value()) << page;
 }
