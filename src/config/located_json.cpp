@@ -10,7 +10,6 @@ namespace qr {
 namespace {
 
 // Deep enough for any real file, shallow enough that no reader recursion can exhaust the stack.
-constexpr std::size_t kMaxDepth = 128;
 
 // A character iterator that publishes how far the parser has read.
 class CountingIterator {
@@ -110,7 +109,7 @@ class Builder {
   }
 
   bool open(LocatedValue::Kind kind) {
-    if (stack_.size() >= kMaxDepth) {
+    if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
       error_ = error_at(text_, *offset_, "recursion limit exceeded");
       return false;
     }

@@ -10,6 +10,10 @@ namespace qr {
 using Json = nlohmann::json;                // members in ascending byte order of their keys
 using OrderedJson = nlohmann::ordered_json;  // members in insertion order
 
+/// How many arrays and objects may enclose one another in a document we read. Deeper nesting is
+/// no real record, and would exhaust the stack of the recursive writers.
+inline constexpr int kMaxJsonDepth = 128;
+
 /// No white space between tokens; non-ASCII written as UTF-8.
 template <class J>
 std::string json_compact(const J& value) {

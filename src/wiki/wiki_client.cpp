@@ -1,6 +1,5 @@
 #include "wiki/wiki_client.hpp"
 
-#include "config/located_json.hpp"
 #include "core/constants.hpp"
 #include "core/env.hpp"
 #include "core/files.hpp"
@@ -71,11 +70,15 @@ std::optional<std::string> success_text(const Result<HttpResponse>& response) {
 }
 
 std::optional<Json> lenient_json(std::string_view text) {
-  // The page can hold anything; nesting deeper than any real page would exhaust the stack of the
-  // recursive writer, so it counts as not JSON.
-  if (!parse_located_json(text)) return std::nullopt;
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
+  // The page can hold anything; nesting deeper than any real page counts as not JSON.
+  bool too_deep = false;
+  const auto limit_depth = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kMaxJsonDepth) too_deep = true;
+    return !too_deep;
+  };
+  Json value = Json::parse(text, limit_depth, false);
+  if (too_deep || value.is_discarded()) return std::nullopt;
   return value;
 }
 
