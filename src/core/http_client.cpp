@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <new>
 #include <optional>
 
 #include "core/env.hpp"
@@ -216,16 +215,6 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const HeaderLis
     response.content_type = content_type;
   }
   return response;
-}
-
-std::string encode_path_segment(std::string_view text) {
-  struct CurlFree {
-    void operator()(char* p) const { curl_free(p); }
-  };
-  const std::unique_ptr<char, CurlFree> encoded(
-      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
-  if (!encoded) throw std::bad_alloc();  // curl fails here only when out of memory
-  return std::string(encoded.get());
 }
 
 std::string strip_url_queries(std::string_view text) {

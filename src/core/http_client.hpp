@@ -55,7 +55,4 @@ class HttpClient {
 /// `text` with the query of every URL in it removed, so no secret parameter can be shown.
 std::string strip_url_queries(std::string_view text);
 
-/// `text` percent-encoded as one URL path segment: every byte but A-Z a-z 0-9 - . _ ~ as %XX.
-std::string encode_path_segment(std::string_view text);
-
 }  // namespace qr

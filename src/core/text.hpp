@@ -33,6 +33,10 @@ namespace qr {
 /// brings in is not searched again.
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 
+/// `text` for a URL query value or path segment: A-Z a-z 0-9 - . _ ~ kept, every other byte as
+/// upper-case %XX.
+std::string percent_encode(std::string_view text);
+
 /// `bytes` between double quotes, escaped so that any value reads unambiguously on one line:
 /// a backslash before `"` and `\` (and `'` when asked), \n \t \r \0, \u{..} (lower-case hex) for
 /// other control and invisible characters, and \xNN for bytes that are not UTF-8.

@@ -13,9 +13,6 @@ namespace qr {
 /// The longest a post may take, connecting included.
 inline constexpr std::chrono::seconds kPostTimeout{15};
 
-/// `value` as a URL query value: A-Z a-z 0-9 - . _ ~ kept, every other byte as upper-case %XX.
-std::string encode_query_value(std::string_view value);
-
 /// The webhook URL, with the thread parameters appended when a thread key is given.
 std::string webhook_request_url(const std::string& webhook_url, const std::optional<std::string>& thread_key);
 

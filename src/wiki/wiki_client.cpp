@@ -25,7 +25,7 @@ std::string wiki_token() {
 
 std::string page_slug(std::string_view org) { return "quarn-ruvaz-" + std::string(org); }
 
-std::string page_path(std::string_view slug) { return "/api/v1/pages/" + encode_path_segment(slug); }
+std::string page_path(std::string_view slug) { return "/api/v1/pages/" + percent_encode(slug); }
 
 std::string page_title(std::string_view org) {
   return "quarn-ruvaz \u2014 " + std::string(org) + " Org Config";

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text.hpp"
+
 namespace qr {
 namespace {
 
 constexpr const char* kReply = "&messageReplyOption=REPLY_MESSAGE_FALLBACK_TO_NEW_THREAD";
 
-TEST(EncodeQueryValue, KeepsUnreservedAndEncodesEveryOtherByte) {
+TEST(PercentEncode, KeepsUnreservedAndEncodesEveryOtherByte) {
   const struct {
     const char* in;
     const char* out;
@@ -20,7 +22,7 @@ TEST(EncodeQueryValue, KeepsUnreservedAndEncodesEveryOtherByte) {
       {"\u00e9", "%C3%A9"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.out, encode_query_value(c.in)) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(c.out, percent_encode(c.in)) << c.in;
 }
 
 TEST(WebhookRequestUrl, AppendsTheThreadParametersAfterTheWebhooksOwnQuery) {
