@@ -81,6 +81,10 @@ Cmd build_command(const CommandSpec& command, const ParsedArgs& args) {
   return DeleteArgs{args.optional("space"), args.optional("message")};
 }
 
+std::string value_required(const ArgSpec& option) {
+  return "a value is required for '" + option.synopsis() + "' but none was supplied";
+}
+
 const ArgSpec* find_option(const CommandSpec& command, std::string_view name) {
   for (const auto& arg : command.args) {
     if (!arg.positional() && arg.name == name) return &arg;
@@ -124,11 +128,10 @@ std::variant<std::vector<std::string>, std::string> normalize(const CommandSpec&
       continue;
     }
     out.push_back(std::move(arg));
+    // A missing last value is left to the parser, which reports it in the order of the other errors.
     if (option->kind == ArgKind::Flag || i + 1 == args.size()) continue;
     std::string& value = args[++i];
-    if (value.starts_with("-") && value != "-") {
-      return "a value is required for '" + option->synopsis() + "' but none was supplied";
-    }
+    if (value.starts_with("-") && value != "-") return value_required(*option);
     out.push_back(std::move(value));
   }
   return out;
@@ -173,7 +176,7 @@ std::variant<Cli, ParseExit> parse_subcommand(const CommandSpec& command, std::s
     }
     for (const auto& arg_spec : command.args) {
       if (std::string_view(e.what()).starts_with(std::string(arg_spec.name) + ":")) {
-        return usage_error("a value is required for '" + arg_spec.synopsis() + "' but none was supplied", usage);
+        return usage_error(value_required(arg_spec), usage);
       }
     }
     return usage_error(e.what(), usage);
@@ -191,7 +194,7 @@ std::variant<Cli, ParseExit> parse_subcommand(const CommandSpec& command, std::s
     if (!present) continue;
     const std::string& value = parsed.slot(i);
     if (arg_spec.kind == ArgKind::Path && value.empty()) {
-      return usage_error("a value is required for '" + arg_spec.synopsis() + "' but none was supplied", usage);
+      return usage_error(value_required(arg_spec), usage);
     }
     if (arg_spec.kind == ArgKind::Port && !parse_port(value)) {
       return usage_error("invalid value '" + utf8_lossy(value) + "' for '" + arg_spec.synopsis() +
