@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -212,14 +211,13 @@ TEST_F(Install, ImportsAnOrgPageWithoutSpaces) {
 }
 
 TEST_F(Install, AsksForTheIdentityOrgsPageWithTheBearerOnlyWhenThereIsAToken) {
-  if (file_mode("/var/run/quarn/api-key") >= 0) GTEST_SKIP() << "a system wiki token is present";
+  if (system_wiki_token_present()) GTEST_SKIP() << "a system wiki token is present";
   sandbox_.write_identity(R"({"org": "acme"})");
   sandbox_.write_config(R"({"org": "Acme Corp"})");
 
   const auto anonymous = install();
   EXPECT_EQ(files_installed() + kNoAcmeConfig, anonymous.out);
-  std::filesystem::create_directories(sandbox_.config_dir() + "/quarn-wiki");
-  write_file(sandbox_.config_dir() + "/quarn-wiki/token", "  tok-123\n");
+  sandbox_.write_wiki_token("  tok-123\n");
   const auto with_token = install();
   EXPECT_EQ(files_installed() + kNoAcmeConfig, with_token.out);
   EXPECT_EQ("", with_token.err);

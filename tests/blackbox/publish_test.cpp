@@ -38,26 +38,22 @@ constexpr const char* kNoteLines =
     "      Teammates run `quarn-ruvaz setup` to paste the shared URL once, or re-run with "
     "--include-webhook-urls.\n";
 
-// A token provisioned by the machine wins over the user's file; tests that depend on which token
-// is used cannot run where one exists.
-bool system_token_present() { return std::filesystem::exists("/var/run/quarn/api-key"); }
+// `publish <options>` in `box`, against the wiki at `base`.
+RunResult run_publish(const Sandbox& box, const std::string& base, const std::vector<std::string>& options = {}) {
+  std::vector<std::string> args{"publish"};
+  args.insert(args.end(), options.begin(), options.end());
+  return box.run(args, "", {{"QUARN_WIKI_BASE", base}});
+}
 
 class Publish : public ::testing::Test {
  protected:
   void SetUp() override {
     sandbox.write_config(kAcmeConfig);
-    write_token("  tok-123\n");
-  }
-
-  void write_token(const std::string& content) const {
-    std::filesystem::create_directories(sandbox.config_dir() + "/quarn-wiki");
-    write_file(sandbox.config_dir() + "/quarn-wiki/token", content);
+    sandbox.write_wiki_token("  tok-123\n");
   }
 
   RunResult publish(const std::vector<std::string>& options = {}, const std::string& base = "") const {
-    std::vector<std::string> args{"publish"};
-    args.insert(args.end(), options.begin(), options.end());
-    return sandbox.run(args, "", {{"QUARN_WIKI_BASE", base.empty() ? wiki.origin() : base}});
+    return run_publish(sandbox, base.empty() ? wiki.origin() : base, options);
   }
 
   std::string stored(const std::string& slug, const std::string& path) const {
@@ -84,7 +80,7 @@ TEST_F(Publish, NewPageIsCreatedMadePrivateAndWritten) {
             result.out);
   EXPECT_EQ("", result.err);
 
-  EXPECT_THAT(wiki.request_lines(), ElementsAre("GET /api/v1/pages/quarn-ruvaz-acme",
+  ASSERT_THAT(wiki.request_lines(), ElementsAre("GET /api/v1/pages/quarn-ruvaz-acme",
                                                 "POST /api/v1/pages",
                                                 "POST /api/v1/pages/quarn-ruvaz-acme/transfer",
                                                 "POST /api/v1/pages/quarn-ruvaz-acme/visibility",
@@ -92,10 +88,15 @@ TEST_F(Publish, NewPageIsCreatedMadePrivateAndWritten) {
                                                 "GET /api/v1/pages/quarn-ruvaz-acme/files/README.md",
                                                 "POST /api/v1/pages/quarn-ruvaz-acme/files"));
   const auto requests = wiki.requests();
+  ASSERT_GE(requests.size(), 7u);
   for (const auto& request : requests) {
     EXPECT_EQ("quarn-ruvaz/2.0.3", request.header("User-Agent")) << request.target;
-    if (!system_token_present()) EXPECT_EQ("Bearer tok-123", request.header("Authorization"));
-    if (request.method == "POST") EXPECT_EQ("application/json", request.header("Content-Type"));
+    if (!system_wiki_token_present()) {
+      EXPECT_EQ("Bearer tok-123", request.header("Authorization"));
+    }
+    if (request.method == "POST") {
+      EXPECT_EQ("application/json", request.header("Content-Type"));
+    }
   }
   EXPECT_EQ(R"({"brief":"acme's Google Chat config for quarn-ruvaz.","install":{"binary_name":"quarn-ruvaz-acme"},)"
             R"("slug":"quarn-ruvaz-acme","title":"quarn-ruvaz )" "\u2014" R"( acme Org Config","type":"app","version":"1.0.0"})",
@@ -143,6 +144,7 @@ TEST_F(Publish, NewPageIsCreatedMadePrivateAndWritten) {
   EXPECT_EQ("README.md", commit["files"][1]["path"]);
 
   const auto page = wiki.page("quarn-ruvaz-acme");
+  ASSERT_TRUE(page);
   EXPECT_EQ("acme", page->org);
   EXPECT_EQ("private", page->visibility);
 }
@@ -202,8 +204,12 @@ TEST_F(Publish, OrgOptionAndBaseAreUsedVerbatim) {
             "OK: published 2 space(s) to " + base + "/beta/quarn-ruvaz-beta (private)\n" + kNoteLines +
                 "HINT: teammates whose org is 'beta' auto-import this on `quarn-ruvaz install`.\n",
             result.out);
-  EXPECT_EQ("GET //api/v1/pages/quarn-ruvaz-beta", wiki.request_lines().front());
-  EXPECT_EQ(R"({"org":"beta"})", wiki.requests()[2].body);
+  const auto lines = wiki.request_lines();
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_EQ("GET //api/v1/pages/quarn-ruvaz-beta", lines.front());
+  const auto requests = wiki.requests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(R"({"org":"beta"})", requests[2].body);
 
   const auto page_json = nlohmann::json::parse(stored("quarn-ruvaz-beta", "page.json"));
   EXPECT_EQ("beta", page_json["org_webhooks"]["org"]);
@@ -216,9 +222,11 @@ TEST_F(Publish, OrgOptionAndBaseAreUsedVerbatim) {
 TEST_F(Publish, OrgStaysInsideOnePathSegment) {
   // An org read from an imported page must not steer the authenticated requests elsewhere.
   const auto result = publish({"--org", "x/../admin"});
-  EXPECT_EQ("GET /api/v1/pages/quarn-ruvaz-x%2F..%2Fadmin", wiki.request_lines().front());
   EXPECT_THAT(result.out, HasSubstr("OK: created private org page quarn-ruvaz-x/../admin\n"));
-  for (const auto& line : wiki.request_lines()) EXPECT_THAT(line, Not(HasSubstr("/admin"))) << line;
+  const auto lines = wiki.request_lines();
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_EQ("GET /api/v1/pages/quarn-ruvaz-x%2F..%2Fadmin", lines.front());
+  for (const auto& line : lines) EXPECT_THAT(line, Not(HasSubstr("/admin"))) << line;
 }
 
 TEST_F(Publish, IgnoresFailedTransferAndVisibilityUpdate) {
@@ -278,14 +286,9 @@ TEST_F(Publish, FailuresWriteNothing) {
     Sandbox box;
     FakeWiki w;
     box.write_config(c.config ? c.config : kAcmeConfig);
-    if (!c.token || *c.token) {
-      std::filesystem::create_directories(box.config_dir() + "/quarn-wiki");
-      write_file(box.config_dir() + "/quarn-wiki/token", c.token ? c.token : "tok-123");
-    }
+    if (!c.token || *c.token) box.write_wiki_token(c.token ? c.token : "tok-123");
     if (c.arrange) c.arrange(w);
-    std::vector<std::string> args{"publish"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto result = box.run(args, "", {{"QUARN_WIKI_BASE", w.origin()}});
+    const auto result = run_publish(box, w.origin(), c.args);
     EXPECT_EQ(1, result.exit_code);
     EXPECT_EQ(c.err, result.err);
     EXPECT_EQ(c.out, result.out);
@@ -296,13 +299,13 @@ TEST_F(Publish, FailuresWriteNothing) {
 }
 
 TEST_F(Publish, WithoutATokenNothingIsContacted) {
-  if (system_token_present()) GTEST_SKIP() << "/var/run/quarn/api-key exists on this machine";
+  if (system_wiki_token_present()) GTEST_SKIP() << "/var/run/quarn/api-key exists on this machine";
   for (const char* content : {"", " \n\t", "tok\xFF", "<no file>"}) {
     SCOPED_TRACE(content);
     if (std::string(content) == "<no file>") {
       std::filesystem::remove(sandbox.config_dir() + "/quarn-wiki/token");
     } else {
-      write_token(content);
+      sandbox.write_wiki_token(content);
     }
     const auto result = publish();
     EXPECT_EQ(1, result.exit_code);

@@ -55,6 +55,11 @@ void Sandbox::write_identity(const std::string& text) const {
   write_file(config_dir() + "/quarn-identity.json", text);
 }
 
+void Sandbox::write_wiki_token(const std::string& content) const {
+  std::filesystem::create_directories(config_dir() + "/quarn-wiki");
+  write_file(config_dir() + "/quarn-wiki/token", content);
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
@@ -73,5 +78,7 @@ int file_mode(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 07777);
 }
+
+bool system_wiki_token_present() { return file_mode("/var/run/quarn/api-key") >= 0; }
 
 }  // namespace qrtest

@@ -40,6 +40,8 @@ class Sandbox {
 
   void write_config(const std::string& text) const;
   void write_identity(const std::string& text) const;
+  /// The user's wiki token file (~/.config/quarn-wiki/token) with exactly `content`.
+  void write_wiki_token(const std::string& content) const;
 
  private:
   TempDir dir_;
@@ -50,5 +52,9 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 /// The file's permission bits, or -1.
 int file_mode(const std::string& path);
+
+/// A token provisioned by the machine (/var/run/quarn/api-key) wins over the user's file; tests
+/// that depend on which token is used cannot run where one exists.
+bool system_wiki_token_present();
 
 }  // namespace qrtest
