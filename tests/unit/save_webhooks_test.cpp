@@ -1,43 +1,28 @@
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <string>
 
 #include "config/webhook_config.hpp"
+#include "support/sandbox.hpp"
+#include "support/scoped_env.hpp"
 
 namespace qr {
 namespace {
 
 namespace fs = std::filesystem;
+using qrtest::file_mode;
+using qrtest::read_file;
 
+// The configuration directory is a few levels below a fresh directory, none of them made yet.
 class SaveWebhooks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qr-save-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern));
-    root_ = pattern;
-    dir_ = root_ + "/a/b/config";
-    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root_);
-  }
-  static std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static int mode(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-  }
-  std::string root_;
-  std::string dir_;
+  qrtest::TempDir temp_;
+  const std::string root_ = temp_.path();
+  const std::string dir_ = root_ + "/a/b/config";
+  qrtest::ScopedEnv config_home_{"XDG_CONFIG_HOME", dir_.c_str()};
 };
 
 TEST_F(SaveWebhooks, CreatesTheDirectoryAndAPrivateFileEndingInALineFeed) {
@@ -45,8 +30,8 @@ TEST_F(SaveWebhooks, CreatesTheDirectoryAndAPrivateFileEndingInALineFeed) {
   config.org = "acme";
   ASSERT_TRUE(save_webhooks(config).ok());
   const std::string path = dir_ + "/ruvaz-webhooks.json";
-  EXPECT_EQ(serialize_webhook_config(config) + "\n", slurp(path));
-  EXPECT_EQ(0600, mode(path));
+  EXPECT_EQ(serialize_webhook_config(config) + "\n", read_file(path));
+  EXPECT_EQ(0600, file_mode(path));
   EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));  // no temporary left
 }
 
@@ -56,8 +41,8 @@ TEST_F(SaveWebhooks, ReplacesAnExistingFileAndTightensItsMode) {
   std::ofstream(path) << "old content that is much longer than the new one ....................";
   ::chmod(path.c_str(), 0644);
   ASSERT_TRUE(save_webhooks({}).ok());
-  EXPECT_EQ(serialize_webhook_config({}) + "\n", slurp(path));
-  EXPECT_EQ(0600, mode(path));
+  EXPECT_EQ(serialize_webhook_config({}) + "\n", read_file(path));
+  EXPECT_EQ(0600, file_mode(path));
 }
 
 TEST_F(SaveWebhooks, KeepsASymlinkedConfigurationLinked) {
@@ -67,7 +52,7 @@ TEST_F(SaveWebhooks, KeepsASymlinkedConfigurationLinked) {
   fs::create_symlink(target, dir_ + "/ruvaz-webhooks.json");
   ASSERT_TRUE(save_webhooks({}).ok());
   EXPECT_TRUE(fs::is_symlink(dir_ + "/ruvaz-webhooks.json"));
-  EXPECT_EQ(serialize_webhook_config({}) + "\n", slurp(target));
+  EXPECT_EQ(serialize_webhook_config({}) + "\n", read_file(target));
 }
 
 TEST_F(SaveWebhooks, ReportsTheBareOperatingSystemError) {

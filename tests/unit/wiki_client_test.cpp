@@ -2,38 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "support/scoped_env.hpp"
 #include "wiki/page_requests.hpp"
 
 namespace qr {
 namespace {
 
-// Sets a variable for one test and restores what was there before.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using qrtest::ScopedEnv;
 
 TEST(WikiBase, FallsBackToTheDefaultOriginUnlessSetToText) {
   const struct {
@@ -65,12 +42,6 @@ TEST(WikiDocuments, BodiesListTheirMembersInKeyOrder) {
       "\"README.md\"}],\"message\":\"Publish org ruvaz config (org_webhooks + masked README)\"}",
       json_compact(files_commit_document("{}\n", "# R\n")));
 }
-
-}  // namespace
-}  // namespace qr
-
-namespace qr {
-namespace {
 
 TEST(LenientJson, AcceptsJsonAndRefusesTheRest) {
   EXPECT_EQ(Json({{"a", 1}}), lenient_json(R"({"a": 1})").value());
