@@ -1,7 +1,6 @@
 // `preview` as a user and a browser meet it: its checks, its lines, its files, the bytes its
 // server answers, and the webview launch.
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,7 +94,9 @@ TEST_F(Preview, CardsThatCannotBePreviewedAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(1, result.exit_code) << c.content;
     EXPECT_EQ("", result.out);
     EXPECT_THAT(result.err, StartsWith(c.err)) << c.content;
-    if (c.err.back() == '\n') EXPECT_EQ(c.err, result.err);
+    if (c.err.back() == '\n') {
+      EXPECT_EQ(c.err, result.err);
+    }
     EXPECT_FALSE(fs::exists(record_path())) << c.content;
     EXPECT_FALSE(fs::exists(dir_path())) << c.content;
   }

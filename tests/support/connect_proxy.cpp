@@ -1,14 +1,13 @@
 #include "support/connect_proxy.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
+#include <chrono>
 
 #include "support/fake_server.hpp"
+#include "support/loopback_client.hpp"
 
 #include "core/files.hpp"
 
@@ -17,17 +16,6 @@ namespace qrtest {
 namespace {
 
 constexpr int kPollMs = 50;
-
-int connect_loopback(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-  if (fd >= 0) ::close(fd);
-  return -1;
-}
 
 bool send_all(int fd, std::string_view bytes) { return qr::write_all(fd, bytes).ok(); }
 
@@ -98,7 +86,8 @@ void ConnectProxy::tunnel(int client_fd, std::stop_token stop) {
     std::lock_guard lock(mutex_);
     targets_.push_back(request_line.substr(first_space + 1, second_space - first_space - 1));
   }
-  const qr::UniqueFd upstream(connect_loopback(upstream_port_));
+  // One attempt: an upstream that is not listening is answered with 502 at once.
+  const qr::UniqueFd upstream(connect_loopback(upstream_port_, std::chrono::milliseconds(0)));
   if (!upstream.valid()) {
     send_all(client.get(), "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
     return;

@@ -179,19 +179,22 @@ WebhookConfig published_eng() {
   return config;
 }
 
+// published_eng() as page.json's first member, indented and followed by a comma.
+const std::string kEngOrgWebhooks =
+    "  \"org_webhooks\": {\n"
+    "    \"attribution\": null,\n"
+    "    \"org\": \"acme\",\n"
+    "    \"spaces\": {\n"
+    "      \"eng\": {\n"
+    "        \"description\": null,\n"
+    "        \"url\": \"\"\n"
+    "      }\n"
+    "    }\n"
+    "  },\n";
+
 TEST(PageJson, NewPageGetsTheDefaultMembers) {
   const std::string expected =
-      "{\n"
-      "  \"org_webhooks\": {\n"
-      "    \"attribution\": null,\n"
-      "    \"org\": \"acme\",\n"
-      "    \"spaces\": {\n"
-      "      \"eng\": {\n"
-      "        \"description\": null,\n"
-      "        \"url\": \"\"\n"
-      "      }\n"
-      "    }\n"
-      "  },\n"
+      "{\n" + kEngOrgWebhooks +
       "  \"slug\": \"quarn-ruvaz-acme\",\n"
       "  \"title\": \"quarn-ruvaz \u2014 acme Org Config\",\n"
       "  \"type\": \"app\",\n"
@@ -199,7 +202,7 @@ TEST(PageJson, NewPageGetsTheDefaultMembers) {
       "  \"visibility\": \"private\"\n"
       "}\n";
   // Missing, unreadable or not JSON, and JSON that cannot hold members, all start afresh.
-  for (const std::optional<std::string> current :
+  for (const std::optional<std::string>& current :
        {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("{oops"),
         std::optional<std::string>("[1, 2]"), std::optional<std::string>("\"text\""),
         std::optional<std::string>("42"), std::optional<std::string>("true")}) {
@@ -212,17 +215,7 @@ TEST(PageJson, ExistingMembersStayAndOursAreReplacedInKeyOrder) {
   const std::string current = R"({"zz": [3, {"b": 1, "a": 2}], "visibility": "public", "owner": "kim",
       "org_webhooks": {"spaces": {"old": {"url": "u"}}, "extra": 1}, "title": "Custom"})";
   const std::string expected =
-      "{\n"
-      "  \"org_webhooks\": {\n"
-      "    \"attribution\": null,\n"
-      "    \"org\": \"acme\",\n"
-      "    \"spaces\": {\n"
-      "      \"eng\": {\n"
-      "        \"description\": null,\n"
-      "        \"url\": \"\"\n"
-      "      }\n"
-      "    }\n"
-      "  },\n"
+      "{\n" + kEngOrgWebhooks +
       "  \"owner\": \"kim\",\n"
       "  \"title\": \"Custom\",\n"
       "  \"visibility\": \"private\",\n"

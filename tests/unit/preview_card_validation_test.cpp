@@ -30,7 +30,9 @@ TEST(CardValidation, AnythingElseIsRefused) {
     const auto status = validate_card(c.text);
     ASSERT_FALSE(status.ok()) << c.text;
     EXPECT_EQ(c.message, status.error().message) << c.text;
-    if (!c.causes.empty()) EXPECT_EQ(c.causes, status.error().causes) << c.text;
+    if (!c.causes.empty()) {
+      EXPECT_EQ(c.causes, status.error().causes) << c.text;
+    }
   }
 }
 

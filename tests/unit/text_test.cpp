@@ -49,12 +49,6 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalBadSubpart) {
   EXPECT_EQ("ok \u00e9", utf8_lossy("ok \u00e9"));
 }
 
-}  // namespace
-}  // namespace qr
-
-namespace qr {
-namespace {
-
 TEST(QuoteText, EscapesWhatWouldBeAmbiguous) {
   EXPECT_EQ(R"("/home/u/.config/ruvaz-webhooks.json")", quote_text("/home/u/.config/ruvaz-webhooks.json", true));
   EXPECT_EQ(R"("a\"b\\c\'d")", quote_text("a\"b\\c'd", true));
@@ -63,12 +57,6 @@ TEST(QuoteText, EscapesWhatWouldBeAmbiguous) {
   EXPECT_EQ("\"caf\u00e9 \u4e2d\"", quote_text("caf\u00e9 \u4e2d", true));
   EXPECT_EQ(R"("a\xFFb\xC3")", quote_text("a\xFF" "b\xC3", true));
 }
-
-}  // namespace
-}  // namespace qr
-
-namespace qr {
-namespace {
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceWithoutRescanningWhatItInserts) {
   EXPECT_EQ("a-9-b-9", replace_all("a-{p}-b-{p}", "{p}", "9"));
