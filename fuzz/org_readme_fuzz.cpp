@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text.hpp"
 #include "fuzz_check.hpp"
+#include "fuzzed_config.hpp"
 #include "wiki/org_page.hpp"
 
 namespace {
@@ -23,26 +23,12 @@ void check_masked(std::string_view masked) {
   }
 }
 
-// Configuration values are always UTF-8, since they come from JSON.
-std::string text(FuzzedDataProvider& input, std::size_t max) {
-  return qr::utf8_lossy(input.ConsumeRandomLengthString(max));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  qr::WebhookConfig config;
-  if (input.ConsumeBool()) config.org = text(input, 32);
-  if (input.ConsumeBool()) config.attribution = text(input, 32);
-  const int spaces = input.ConsumeIntegralInRange(0, 4);
-  for (int i = 0; i < spaces; ++i) {
-    const std::string name = text(input, 32);
-    qr::SpaceEntry entry{text(input, 160), std::nullopt};
-    if (input.ConsumeBool()) entry.description = text(input, 64);
-    config.spaces[name] = std::move(entry);
-  }
-  const std::string org = text(input, 32);
+  const qr::WebhookConfig config = fuzzed::config(input, 160);
+  const std::string org = fuzzed::text(input, 32);
   const std::string current = input.ConsumeRemainingBytesAsString();
 
   for (const auto& [name, entry] : config.spaces) {

@@ -7,19 +7,7 @@
 #include "config/webhook_config.hpp"
 #include "core/text.hpp"
 #include "fuzz_check.hpp"
-
-namespace {
-
-bool same(const qr::WebhookConfig& a, const qr::WebhookConfig& b) {
-  if (a.org != b.org || a.attribution != b.attribution || a.spaces.size() != b.spaces.size()) return false;
-  for (const auto& [name, entry] : a.spaces) {
-    const auto other = b.spaces.find(name);
-    if (other == b.spaces.end() || !(other->second == entry)) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "fuzzed_config.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -32,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(qr::is_valid_utf8(written));
   const auto again = qr::parse_webhook_config(written);
   FUZZ_CHECK(again.ok());
-  FUZZ_CHECK(same(*config, *again));
+  FUZZ_CHECK(config->org == again->org && config->attribution == again->attribution);
+  FUZZ_CHECK(fuzzed::same_spaces(config->spaces, again->spaces));
   FUZZ_CHECK(qr::serialize_webhook_config(*again) == written);
   return 0;
 }
