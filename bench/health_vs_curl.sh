@@ -32,16 +32,9 @@ origin="https://127.0.0.1:$PORT"
 } >"$HOME/.config/ruvaz-webhooks.json"
 "$tool" health >/dev/null || { echo "health failed against the endpoint" >&2; exit 1; }
 
-csv=$BENCH_DIR/health.csv
 probe_urls="$origin/v1/spaces/S[1-20]/messages"
-hyperfine -N --style basic --warmup 3 --runs "$runs" --export-csv "$csv" \
-  -n quarn-ruvaz "$tool health" \
-  -n curl "curl -q -sS --cacert $CA_CERT $probe_urls" >&2
-a=$(median_of "$csv" 1)
-b=$(median_of "$csv" 2)
-awk -v a="$a" -v b="$b" \
-  'BEGIN { printf "health, 20 spaces: median quarn-ruvaz %.2f ms, curl %.2f ms, ratio %.3f (goal <= 1.2)\n", a * 1000, b * 1000, a / b }'
-result health-20-spaces-vs-curl "$a" "$b" 1000
+compare "health, 20 spaces" "<= 1.2" "$tool health" "curl -q -sS --cacert $CA_CERT $probe_urls" \
+  health-20-spaces-vs-curl "$runs" 3
 mem_ours=$(peak_rss "$tool" health)
 mem_curl=$(peak_rss curl -q -sS --cacert "$CA_CERT" "$probe_urls")
 echo "health, 20 spaces: peak RSS quarn-ruvaz ${mem_ours} KiB, curl ${mem_curl} KiB"

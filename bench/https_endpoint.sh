@@ -8,7 +8,7 @@ need() {
   local name
   for name in "$@"; do command -v "$name" >/dev/null || missing+=("$name"); done
   if [ ${#missing[@]} -gt 0 ]; then
-    echo "missing: ${missing[*]} (Debian packages: hyperfine nginx-light curl openssl time)" >&2
+    echo "missing: ${missing[*]} (Debian packages: hyperfine wrk nginx-light curl openssl time)" >&2
     exit 1
   fi
 }

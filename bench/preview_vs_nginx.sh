@@ -10,12 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/lib.sh
 . bench/lib.sh
+# For need, port_is_free and peak_rss only: its HTTPS endpoint is not started here.
+# shellcheck source=bench/https_endpoint.sh
+. bench/https_endpoint.sh
 
 duration=${1:-10}
 tool=${QR_TOOL:-build/quarn-ruvaz}
-for command in wrk nginx curl; do
-  command -v "$command" >/dev/null || { echo "missing: $command (apt-get install wrk nginx-light curl)" >&2; exit 1; }
-done
+need wrk nginx curl /usr/bin/time
 if [ ! -x "$tool" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQR_BUILD_TESTS=OFF >/dev/null
   cmake --build build --target quarn-ruvaz >/dev/null
@@ -36,13 +37,13 @@ trap cleanup EXIT
 # The first port from $1 on that nothing on 127.0.0.1 answers.
 free_port() {
   local port=$1
-  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  until port_is_free "$port"; do port=$((port + 1)); done
   echo "$port"
 }
 
 wait_for_port() {
   for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    port_is_free "$1" || return 0
     sleep 0.05
   done
   echo "nothing answers on port $1" >&2
@@ -136,13 +137,7 @@ result preview-server-vs-nginx "$(awk -v r="$preview_rate" 'BEGIN { print 1 / r 
 
 preview_rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$preview_pid/status")
 preview_peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$preview_pid/status")
-if [ -x /usr/bin/time ]; then
-  curl_rss=$(/usr/bin/time -f %M curl --version 2>&1 >/dev/null | tail -n 1)
-else
-  curl_rss=$(python3 -c 'import resource, subprocess
-subprocess.run(["curl", "--version"], stdout=subprocess.DEVNULL)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)')
-fi
+curl_rss=$(peak_rss curl --version)
 echo "memory:  preview $preview_rss KiB resident ($preview_peak KiB peak) after the load; curl --version $curl_rss KiB peak"
 status=0
 awk -v r="$ratio" 'BEGIN {exit !(r >= 0.8)}' || { echo "FAIL: below 0.8 of nginx" >&2; status=1; }

@@ -46,24 +46,12 @@ body='{"text":"*Acme (on behalf of unknown)*  deploy done"}'
 ours=("$tool" send --space eng "deploy done" --permission-to-post-given)
 theirs=(curl -q -sS -o /dev/null -X POST -H "Content-Type: application/json; charset=UTF-8" --data-binary "$body")
 
-compare() {  # label, goal text, our command line, curl's command line (as single strings), result name
-  local label=$1 goal=$2 csv=$BENCH_DIR/$RANDOM.csv
-  hyperfine -N --style basic --warmup 5 --runs "$runs" --export-csv "$csv" -n quarn-ruvaz "$3" -n curl "$4" >&2
-  local a b
-  a=$(median_of "$csv" 1)
-  b=$(median_of "$csv" 2)
-  awk -v a="$a" -v b="$b" -v l="$label" -v g="$goal" \
-    'BEGIN { printf "%s: median quarn-ruvaz %.2f ms, curl %.2f ms, ratio %.3f (goal %s)\n", l, a * 1000, b * 1000, a / b, g }'
-  result "$5" "$a" "$b" 1000
-}
-
 quote() { printf '%q ' "$@"; }
 
 echo "== 1. both trust only the run's CA" >&2
-result1=$(compare "test CA only" "<= 1.05" \
+compare "test CA only" "<= 1.05" \
   "env SSL_CERT_FILE=$CA_CERT $(quote "${ours[@]}")" \
-  "env $(quote "${theirs[@]}" --cacert "$CA_CERT" "$url")" send-vs-curl-test-ca)
-echo "$result1"
+  "env $(quote "${theirs[@]}" --cacert "$CA_CERT" "$url")" send-vs-curl-test-ca "$runs" 5
 mem_ours=$(SSL_CERT_FILE=$CA_CERT peak_rss "${ours[@]}")
 mem_curl=$(peak_rss "${theirs[@]}" --cacert "$CA_CERT" "$url")
 echo "test CA only: peak RSS quarn-ruvaz ${mem_ours} KiB, curl ${mem_curl} KiB (goal: not above curl)"
@@ -75,8 +63,7 @@ fi
 echo "== 2. both with their default roots, the run's CA in the system store" >&2
 cp "$CA_CERT" "$system_ca"
 update-ca-certificates >/dev/null 2>&1
-result2=$(compare "default roots" "<= 0.6" "$(quote "${ours[@]}")" "$(quote "${theirs[@]}" "$url")" send-vs-curl)
-echo "$result2"
+compare "default roots" "<= 0.6" "$(quote "${ours[@]}")" "$(quote "${theirs[@]}" "$url")" send-vs-curl "$runs" 5
 mem_ours=$(peak_rss "${ours[@]}")
 mem_curl=$(peak_rss "${theirs[@]}" "$url")
 echo "default roots: peak RSS quarn-ruvaz ${mem_ours} KiB, curl ${mem_curl} KiB (goal: not above curl)"
